@@ -1,0 +1,69 @@
+// KeyLoop, WaitAnyKey and the idle count. The loop polls without waiting and
+// counts its polls; when nothing is typed it sleeps on the terminal instead
+// of spinning and counts each elapsed pace of kPollPaceMicros as one poll,
+// so the blanker still starts after exactly kIdleLimitPolls polls.
+#include <algorithm>
+
+#include "control/program.h"
+#include "handoff/launch.h"
+#include "screens/screen_blanker.h"
+#include "select/quick_search.h"
+
+namespace kestrilon {
+
+void Program::IdleWait() {
+  Machine& m = machine_;
+  if (!m.typeahead.empty() || event_deliverable()) return;
+  const long polls_left = kIdleLimitPolls - m.state.IdlePolls;
+  const Micros start = m.host.now();
+  m.WaitForInput(start + polls_left * kPollPaceMicros);
+  // The poll that reaches the limit is a real one, made after this wait.
+  const long credited = static_cast<long>((m.host.now() - start) / kPollPaceMicros);
+  m.state.IdlePolls += std::min(credited, polls_left - 1);
+}
+
+int Program::KeyLoop() {
+  Machine& m = machine_;
+  ProgramState& s = m.state;
+  for (;;) {
+    // Top of the loop.
+    step();
+    s.SearchText.clear();
+    step();
+    s.IdlePolls = 0;
+    for (;;) {
+      // Poll step.
+      s.KeyText = m.PollKey();
+      ++s.IdlePolls;
+      if (s.IdlePolls >= kIdleLimitPolls) {
+        BlankScreen(m);
+        BlankScreen(m);
+        WaitAnyKey();
+      }
+      if (s.KeyText.empty()) {
+        IdleWait();
+        continue;
+      }
+      if (s.KeyText == "\r") {
+        step();
+        s.SearchText.clear();
+        return LaunchSelected(m);
+      }
+      if (s.KeyText == "\033") return QuitToDos(m);
+      if (QuickSearch(m) == Resume::kLoopTop) break;
+    }
+  }
+}
+
+void Program::WaitAnyKey() {
+  Machine& m = machine_;
+  for (;;) {
+    m.state.KeyText = m.PollKey();
+    if (!m.state.KeyText.empty()) break;
+    m.WaitForInput(kNever);
+  }
+  m.state.KeyText.clear();
+  Restart();
+}
+
+}  // namespace kestrilon

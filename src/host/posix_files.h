@@ -1,0 +1,36 @@
+// Files as DOS names them, on a POSIX file system. A drive letter names a
+// directory (drive C is the current directory unless a setting names
+// another), and names match without regard to case, as DOS does: an
+// existing file whose name differs only in case is the one that is opened
+// or replaced. A replaced file is written to a temporary file in the same
+// directory and renamed into place, so a failure never leaves it half
+// written, and a symbolic link at that name is replaced, not written through.
+#pragma once
+
+#include <string>
+
+#include "platform/host.h"
+
+namespace kestrilon {
+
+class PosixFiles : public Files {
+ public:
+  PosixFiles(std::string current_directory, std::string drive_c_directory);
+
+  int open_for_reading(std::string_view dos_name, std::unique_ptr<InputFile>& file) override;
+  int create_replacing(std::string_view dos_name, std::unique_ptr<OutputFile>& file) override;
+
+  // The program's error number for an errno value met while reading
+  // (`writing` false) or creating and writing a file.
+  static int ErrorNumberFor(int errno_value, bool writing);
+
+ private:
+  // The directory and the file name within it that `dos_name` stands for;
+  // false when it names a drive other than C.
+  bool Resolve(std::string_view dos_name, std::string& directory, std::string& name) const;
+
+  std::string current_directory_;
+  std::string drive_c_directory_;
+};
+
+}  // namespace kestrilon

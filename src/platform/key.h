@@ -1,0 +1,50 @@
+// A key as the PC keyboard reports it: one character code, or code 0 and a
+// scan code for keys that have no character (F2, Home, the arrows ...).
+// This is the value that crosses the Host interface; the core turns it into
+// the one- or two-character key text that PollKey returns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestrilon {
+
+struct Key {
+  std::uint8_t code = 0;  // the character; 0 for an extended key
+  std::uint8_t scan = 0;  // the PC scan code of an extended key
+
+  bool extended() const { return code == 0; }
+  // "x" for an ordinary key, "\0" followed by the scan code otherwise.
+  std::string text() const {
+    return extended() ? std::string{'\0', static_cast<char>(scan)}
+                      : std::string(1, static_cast<char>(code));
+  }
+  friend bool operator==(const Key&, const Key&) = default;
+
+  static constexpr Key Char(std::uint8_t c) { return Key{c, 0}; }
+  static constexpr Key Extended(std::uint8_t scan_code) { return Key{0, scan_code}; }
+};
+
+using KeyList = std::vector<Key>;
+
+// PC scan codes of the extended keys the program and its hosts name.
+namespace scan {
+inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF10 = 68, kF11 = 133, kF12 = 134;
+inline constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77;
+inline constexpr std::uint8_t kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83;
+inline constexpr std::uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117;
+}  // namespace scan
+
+inline constexpr Key kKeyF1 = Key::Extended(scan::kF1);
+inline constexpr Key kKeyUp = Key::Extended(scan::kUp);
+inline constexpr Key kKeyDown = Key::Extended(scan::kDown);
+inline constexpr Key kKeyLeft = Key::Extended(scan::kLeft);
+inline constexpr Key kKeyRight = Key::Extended(scan::kRight);
+inline constexpr Key kKeyEnter = Key::Char(13);
+inline constexpr Key kKeyEsc = Key::Char(27);
+inline constexpr Key kKeyBackspace = Key::Char(8);
+inline constexpr Key kKeyTab = Key::Char(9);
+inline constexpr Key kKeyCtrlC = Key::Char(3);
+
+}  // namespace kestrilon

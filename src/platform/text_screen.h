@@ -1,0 +1,66 @@
+// The 25 x 80 text screen as a plain value: what the core has painted and
+// what a terminal host shows. Rows and columns count from 1. A cell holds a
+// code page 437 character code, a foreground 0-15, a background 0-7 and a
+// blink flag. Every change bumps version(), so a renderer can tell cheaply
+// whether anything needs repainting.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kestrilon {
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t fg = 7;
+  std::uint8_t bg = 0;
+  bool blink = false;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+class TextScreen {
+ public:
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+
+  const Cell& at(int row, int col) const { return cells_[index(row, col)]; }
+  void set(int row, int col, Cell cell) {
+    cells_[index(row, col)] = cell;
+    ++version_;
+  }
+  const std::array<Cell, kRows * kCols>& cells() const { return cells_; }
+
+  // The text cursor is hidden except while a line is typed in.
+  bool cursor_visible() const { return cursor_visible_; }
+  int cursor_row() const { return cursor_row_; }
+  int cursor_col() const { return cursor_col_; }
+  void show_cursor(bool visible, int row = 1, int col = 1) {
+    cursor_visible_ = visible;
+    cursor_row_ = row;
+    cursor_col_ = col;
+    ++version_;
+  }
+
+  std::uint64_t version() const { return version_; }
+
+  // The characters of columns from..to of one row, as raw code page 437 bytes.
+  std::string row_text(int row, int col_from = 1, int col_to = kCols) const {
+    std::string text;
+    for (int col = col_from; col <= col_to; ++col) text += static_cast<char>(at(row, col).ch);
+    return text;
+  }
+
+  friend bool operator==(const TextScreen& a, const TextScreen& b) { return a.cells_ == b.cells_; }
+
+ private:
+  static int index(int row, int col) { return (row - 1) * kCols + (col - 1); }
+
+  std::array<Cell, kRows * kCols> cells_{};
+  bool cursor_visible_ = false;
+  int cursor_row_ = 1;
+  int cursor_col_ = 1;
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace kestrilon

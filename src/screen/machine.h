@@ -1,0 +1,115 @@
+// The machine the program runs on, as the program sees it: the text screen
+// with its print cursor and colour, the console device, the keyboard's
+// type-ahead queue, the speaker's timeline, and the program's variables
+// (ProgramState). Its member functions are the screen, keyboard and sound
+// services; each begins with one step of the step hook. Failures throw
+// FatalError.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+#include "platform/key.h"
+#include "platform/text_screen.h"
+#include "screen/console_device.h"
+#include "screen/key_events.h"
+#include "screen/program_state.h"
+#include "screen/step_hook.h"
+
+namespace kestrilon {
+
+// A clock tick is 1/18.2 s; tones are honoured in steps of 1/32 tick.
+inline constexpr double kTicksPerSecond = 18.2;
+inline constexpr double kToneStepsPerTick = 32.0;
+
+struct Tone {
+  double frequency_hz;
+  double duration_ticks;
+};
+inline constexpr Tone kButtonClick{854, 0.05};
+inline constexpr Tone kStepTone{1854, 0.05};
+inline constexpr Tone kPromptTone{864, 1};
+inline constexpr double kChirpFirstHz = 300, kChirpStepHz = 125, kChirpLastHz = 600;
+
+// Where the print services write next and in which colour.
+struct PrintState {
+  int fg = 7;  // 0-31; 16-31 blink
+  int bg = 0;  // 0-15; the cell takes it modulo 8
+  int row = 1;
+  int col = 1;
+  // A character was written in column 80: the next one goes to column 1 of
+  // the next row.
+  bool wrap_pending = false;
+};
+
+inline constexpr std::size_t kConsoleRecordBytes = 4000;
+// More keys than this waiting unread are dropped, as a full keyboard buffer does.
+inline constexpr std::size_t kTypeAheadLimit = 1024;
+
+class Machine {
+ public:
+  Machine(Host& host, StepHook& hook);
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Host& host;
+  StepHook& hook;
+  TextScreen screen;
+  PrintState print;
+  ConsoleDevice console;
+  std::deque<Key> typeahead;
+  ProgramState state;
+
+  // Print services.
+  void SetColour(int fg, int bg);
+  void MoveCursor(int row, int col);
+  void PrintText(std::string_view text, bool line_end = false);
+  void ClearScreen();
+
+  // Sound. PlayTone waits for the tone before to end, starts this one and
+  // returns while it sounds.
+  void PlayTone(double frequency_hz, double duration_ticks);
+  void PlayTone(Tone tone) { PlayTone(tone.frequency_hz, tone.duration_ticks); }
+  void PlayChirp();
+  void StopTone();                 // silences at once and forgets the timeline
+  Micros tone_end() const { return tone_end_; }
+
+  // Keyboard. PollKey never waits: "", one character, or "\0" and a scan code.
+  std::string PollKey();
+  void BindKeyEvent(KeyEvent event, std::function<void()> handler);
+  void ArmKeyEvent(KeyEvent event);
+  // Takes the keys that arrived from the host: a key whose event is armed
+  // sets its pending flag, every other key joins the type-ahead queue.
+  // Called by the step hook; never delivers anything itself.
+  void CollectKeys();
+  // Blocks until a key arrives or `deadline`, unless a key is already waiting
+  // in the queue or an event could be delivered.
+  void WaitForInput(Micros deadline);
+
+  // The console channel: the console device opened as a file with a record
+  // of 4000 bytes; a write longer than that fails with "FIELD overflow".
+  void OpenConsoleChannel();
+  void CloseConsoleChannel();
+  void WriteConsoleChannel(std::string_view text);
+
+  // Runs `steps` empty steps (each gives pending events their chance), paced
+  // so that all of them take about `length` of the host's clock. Between
+  // events it blocks instead of spinning.
+  void PacedPause(long steps, Micros length);
+
+  // Print state and colour saved around a handler that interrupts other output.
+  PrintState SavePrintState() const { return print; }
+  void RestorePrintState(const PrintState& saved) { print = saved; }
+
+ private:
+  void LineEnd();
+  void PutChar(unsigned char ch);
+
+  KeyList arrived_;
+  Micros tone_end_ = 0;
+};
+
+}  // namespace kestrilon

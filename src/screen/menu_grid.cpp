@@ -1,0 +1,91 @@
+// DrawMenuGrid and its buttons, ResetSelection and the two title prints.
+// The grid is drawn column by column, top to bottom; each button overwrites
+// the lower edge and shadow of the one above it, so a run of titles reads as
+// one raised block.
+#include "screen/menu_grid.h"
+
+#include <string>
+
+namespace kestrilon {
+namespace {
+
+constexpr unsigned char kLeftHalfBlock = 221, kRightHalfBlock = 222, kUpperHalfBlock = 223;
+constexpr unsigned char kLowerHalfBlock = 220, kFullBlock = 219, kDarkShade = 178;
+constexpr int kFirstLowerEdgeRow = 4, kLastLowerEdgeRow = 15;
+
+std::string_view FirstTwelve(const std::string& title) {
+  return std::string_view(title).substr(0, std::min<std::size_t>(title.size(), kTitleWidth));
+}
+
+std::string_view Glyph(const unsigned char& ch) { return {reinterpret_cast<const char*>(&ch), 1}; }
+
+}  // namespace
+
+void DrawMenuGrid(Machine& m) {
+  for (int left = 2; left <= 70; left += 16) {
+    m.hook.step();
+    DrawColumn(m, left);
+  }
+}
+
+void DrawColumn(Machine& m, int left) {
+  for (int row = kFirstLowerEdgeRow; row <= kLastLowerEdgeRow; ++row) {
+    m.hook.step();
+    const int entry = ++m.state.SlotCounter;
+    std::string& title = m.state.menu.Title(entry);
+    if (title.empty()) continue;
+    if (title.size() < kTitleWidth) title.resize(kTitleWidth, ' ');
+    DrawButton(m, entry, row, left);
+  }
+}
+
+void DrawButton(Machine& m, int entry, int lower_edge_row, int left) {
+  const int title_row = lower_edge_row - 1;
+  const int last_shadow_col = left < 55 ? left + 14 : left + 13;
+  m.SetColour(15, 7);
+  m.MoveCursor(title_row, left);
+  m.PrintText(Glyph(kLeftHalfBlock));
+  m.SetColour(0, 7);
+  m.MoveCursor(title_row, left + 1);
+  m.PrintText(FirstTwelve(m.state.menu.Title(entry)));
+  m.SetColour(8, 7);
+  m.PrintText(Glyph(kRightHalfBlock));
+  m.SetColour(15, 7);
+  m.MoveCursor(lower_edge_row, left);
+  m.PrintText(Glyph(kUpperHalfBlock));
+  m.SetColour(8, 7);
+  for (int col = left + 1; col <= left + 12; ++col) {
+    m.MoveCursor(lower_edge_row, col);
+    m.PrintText(Glyph(kLowerHalfBlock));
+  }
+  m.PrintText(Glyph(kFullBlock));
+  m.SetColour(7, 0);
+  for (int col = left + 2; col <= last_shadow_col; ++col) {
+    m.MoveCursor(lower_edge_row + 1, col);
+    m.PrintText(Glyph(kDarkShade), true);
+  }
+  m.PlayTone(kButtonClick);
+}
+
+void ResetSelection(Machine& m) {
+  // Arrow handlers may act once the selection is set, but not before entry
+  // 1 has been drawn highlighted, or two titles would end up highlighted.
+  NavigationHold hold(m.state.events);
+  m.hook.step();
+  m.state.selection = Selection{1, 3, 3};
+  DrawTitleHighlighted(m, 1, 3, 3);
+}
+
+void DrawTitleNormal(Machine& m, int entry, int row, int col) {
+  m.SetColour(0, 7);
+  m.MoveCursor(row, col);
+  m.PrintText(FirstTwelve(m.state.menu.Title(entry)));
+}
+
+void DrawTitleHighlighted(Machine& m, int entry, int row, int col) {
+  m.MoveCursor(row, col);
+  m.SetColour(m.state.HighlightColour.fg, m.state.HighlightColour.bg);
+  m.PrintText(FirstTwelve(m.state.menu.Title(entry)));
+}
+
+}  // namespace kestrilon

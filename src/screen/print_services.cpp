@@ -1,0 +1,87 @@
+// SetColour, MoveCursor, PrintText and ClearScreen: coloured text at the
+// print cursor. Rows 1 to 24 scroll; row 25 is reached only by moving the
+// cursor there and never scrolls.
+#include "platform/errors.h"
+#include "screen/machine.h"
+
+namespace kestrilon {
+namespace {
+
+constexpr int kScrollRows = 24;
+constexpr unsigned kLocationSetColour = 0x0010;
+constexpr unsigned kLocationMoveCursor = 0x0020;
+
+Cell Blank(const PrintState& print) {
+  return Cell{' ', static_cast<std::uint8_t>(print.fg & 15), static_cast<std::uint8_t>(print.bg & 7),
+              print.fg >= 16};
+}
+
+void ScrollTextArea(TextScreen& screen, const PrintState& print) {
+  for (int row = 1; row < kScrollRows; ++row)
+    for (int col = 1; col <= TextScreen::kCols; ++col) screen.set(row, col, screen.at(row + 1, col));
+  for (int col = 1; col <= TextScreen::kCols; ++col) screen.set(kScrollRows, col, Blank(print));
+}
+
+}  // namespace
+
+void Machine::SetColour(int fg, int bg) {
+  hook.step();
+  if (fg < 0 || fg > 31 || bg < 0 || bg > 15) throw FatalError{error::kIllegalFunctionCall, kLocationSetColour};
+  print.fg = fg;
+  print.bg = bg;
+}
+
+void Machine::MoveCursor(int row, int col) {
+  hook.step();
+  if (row < 1 || row > TextScreen::kRows || col < 1 || col > TextScreen::kCols)
+    throw FatalError{error::kIllegalFunctionCall, kLocationMoveCursor};
+  print.row = row;
+  print.col = col;
+  print.wrap_pending = false;
+}
+
+// The cursor goes to column 1 of the next row; below row 24 the text area
+// scrolls up first and the cursor stays on row 24.
+void Machine::LineEnd() {
+  print.wrap_pending = false;
+  print.col = 1;
+  if (print.row + 1 > kScrollRows) {
+    ScrollTextArea(screen, print);
+    print.row = kScrollRows;
+  } else {
+    ++print.row;
+  }
+}
+
+void Machine::PutChar(unsigned char ch) {
+  if (print.wrap_pending) LineEnd();
+  Cell cell = Blank(print);
+  cell.ch = ch;
+  screen.set(print.row, print.col, cell);
+  if (print.col == TextScreen::kCols)
+    print.wrap_pending = true;
+  else
+    ++print.col;
+}
+
+void Machine::PrintText(std::string_view text, bool line_end) {
+  hook.step();
+  // A text that does not fit the rest of the row starts on the next one,
+  // unless the cursor is already in column 1.
+  const int room = print.wrap_pending ? 0 : TextScreen::kCols - print.col + 1;
+  if (!text.empty() && static_cast<int>(text.size()) > room && (print.col != 1 || print.wrap_pending)) LineEnd();
+  for (char ch : text) PutChar(static_cast<unsigned char>(ch));
+  if (line_end) LineEnd();
+}
+
+void Machine::ClearScreen() {
+  hook.step();
+  const Cell blank = Blank(print);
+  for (int row = 1; row <= TextScreen::kRows; ++row)
+    for (int col = 1; col <= TextScreen::kCols; ++col) screen.set(row, col, blank);
+  print.row = 1;
+  print.col = 1;
+  print.wrap_pending = false;
+}
+
+}  // namespace kestrilon

@@ -1,0 +1,42 @@
+// All of the program's own variables in one value. Every start begins from
+// a default-constructed ProgramState (numbers 0, texts empty, no key event
+// armed, no file open), and a restart is `state = ProgramState{}`, so
+// nothing can be forgotten.
+#pragma once
+
+#include <string>
+
+#include "menu/menu_table.h"
+#include "screen/key_events.h"
+
+namespace kestrilon {
+
+// The highlighted entry and where its title text starts on screen. Once set,
+// SelRow = 3 + (SelIndex - 1) mod 12 and SelCol = 3 + 16 * ((SelIndex - 1) div 12).
+// All zeros until the first highlight.
+struct Selection {
+  int SelIndex = 0;
+  int SelRow = 0;
+  int SelCol = 0;
+};
+
+struct Colour {
+  int fg = 0;
+  int bg = 0;
+};
+
+struct ProgramState {
+  MenuTable menu;  // with EntryCount
+  Selection selection;
+  Colour HighlightColour;
+  std::string BackdropText;
+  std::string KeyText;     // the key loop's last poll: empty, one or two characters
+  std::string SearchText;  // the quick-search text
+  long IdlePolls = 0;      // polls since the top of the key loop
+  int WrapFlag = 0;        // set by MoveDown / MoveUp just before a wrapping column step
+  int SlotCounter = 0;     // slots drawn so far by the grid drawing
+  bool console_open = false;
+  KeyEvents events;
+};
+
+}  // namespace kestrilon

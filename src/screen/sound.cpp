@@ -1,0 +1,51 @@
+// PlayTone and PlayChirp. A tone is a segment on a timeline kept with the
+// host's clock, so the timing is the same whether or not a sound device
+// plays it: PlayTone waits until the segment before has ended, then starts
+// its own and returns at once.
+#include <cmath>
+
+#include "platform/errors.h"
+#include "screen/machine.h"
+
+namespace kestrilon {
+namespace {
+
+constexpr unsigned kLocationPlayTone = 0x0030;
+constexpr double kMinFrequencyHz = 37, kMaxFrequencyHz = 32767;
+constexpr double kMicrosPerToneStep = 1e6 / kTicksPerSecond / kToneStepsPerTick;
+
+}  // namespace
+
+void Machine::PlayTone(double frequency_hz, double duration_ticks) {
+  hook.step();
+  if (!(frequency_hz >= kMinFrequencyHz && frequency_hz <= kMaxFrequencyHz) || !(duration_ticks >= 0))
+    throw FatalError{error::kIllegalFunctionCall, kLocationPlayTone};
+  if (duration_ticks == 0) {
+    StopTone();
+    return;
+  }
+  // The wait holds trapped presses: no step happens until it is over.
+  if (host.now() < tone_end_) host.terminal().sleep_until(tone_end_);
+  // The small epsilon keeps 0.05 * 32 = 1.6 (and 1 * 32) from rounding down
+  // a step through floating-point noise.
+  const double steps = std::floor(duration_ticks * kToneStepsPerTick + 1e-9);
+  if (steps < 1) return;  // too short to make one step: nothing sounds
+  const Micros start = host.now();
+  const auto length = static_cast<Micros>(std::llround(steps * kMicrosPerToneStep));
+  host.speaker().play(frequency_hz, start, length);
+  tone_end_ = start + length;
+}
+
+void Machine::PlayChirp() {
+  for (double frequency = kChirpFirstHz; frequency <= kChirpLastHz; frequency += kChirpStepHz) {
+    hook.step();
+    PlayTone(frequency, 1);
+  }
+}
+
+void Machine::StopTone() {
+  host.speaker().silence();
+  tone_end_ = host.now();
+}
+
+}  // namespace kestrilon

@@ -1,0 +1,39 @@
+// QuickSearch: upper-cases the key (any code above 90 loses 32), adds it to
+// the search text unless the text is that very key, then walks down with
+// MoveDown from the entry after the selected one, comparing the stored
+// (blank-padded) titles' first characters with the search text.
+#include "select/quick_search.h"
+
+#include "screen/menu_grid.h"
+#include "select/navigation.h"
+
+namespace kestrilon {
+
+Resume QuickSearch(Machine& m) {
+  // The selection must move only through the search's own steps.
+  NavigationHold hold(m.state.events);
+  ProgramState& state = m.state;
+  Selection& s = state.selection;
+
+  m.hook.step();
+  std::string key = state.KeyText;
+  if (static_cast<unsigned char>(key[0]) > 90) key = std::string(1, static_cast<char>(static_cast<unsigned char>(key[0]) - 32));
+  m.hook.step();
+  if (state.SearchText != key) state.SearchText += key;
+
+  m.hook.step();
+  if (s.SelIndex < state.menu.EntryCount) {
+    MoveDown(m);
+    for (int entry = s.SelIndex; entry <= state.menu.EntryCount; ++entry) {
+      m.hook.step();
+      const std::string& title = state.menu.Title(entry);
+      if (title.compare(0, state.SearchText.size(), state.SearchText) == 0) return Resume::kPollStep;
+      MoveDown(m);
+    }
+  }
+  DrawTitleNormal(m, s.SelIndex, s.SelRow, s.SelCol);
+  ResetSelection(m);
+  return Resume::kLoopTop;
+}
+
+}  // namespace kestrilon

@@ -1,0 +1,120 @@
+#include "fake_host.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace kestrilon::testing {
+namespace {
+
+std::filesystem::path MakeTemporaryDirectory() {
+  static std::atomic<int> counter{0};
+  auto path = std::filesystem::temp_directory_path() /
+              ("kestrilon-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(path);
+  std::filesystem::create_directories(path);
+  return path;
+}
+
+}  // namespace
+
+FakeHost::FakeHost() : directory_(MakeTemporaryDirectory()), files_(directory_.string(), directory_.string()) {}
+
+FakeHost::~FakeHost() {
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+void FakeHost::ReleaseDueKeys() {
+  while (!timed_.empty() && timed_.front().at <= now_) {
+    arrived_.push_back(timed_.front().key);
+    timed_.erase(timed_.begin());
+  }
+}
+
+void FakeHost::collect_keys(KeyList& out) {
+  ++steps_;
+  if (on_step) on_step(steps_);
+  for (auto it = stepped_.begin(); it != stepped_.end();) {
+    if (it->step <= steps_) {
+      arrived_.push_back(it->key);
+      it = stepped_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  ReleaseDueKeys();
+  out.insert(out.end(), arrived_.begin(), arrived_.end());
+  arrived_.clear();
+}
+
+void FakeHost::wait_for_key(Micros deadline) {
+  ReleaseDueKeys();
+  if (!arrived_.empty() || !stepped_.empty()) return;  // step keys come without waiting
+  ++idle_waits_;
+  if (!idle_groups_.empty()) {
+    arrived_ = idle_groups_.front();
+    idle_groups_.pop_front();
+    return;
+  }
+  if (!timed_.empty() && timed_.front().at < deadline) {
+    now_ = std::max(now_, timed_.front().at);
+    ReleaseDueKeys();
+    return;
+  }
+  if (deadline == kNever) throw ScriptExhausted{};
+  now_ = std::max(now_, deadline);
+}
+
+void FakeHost::sleep_until(Micros deadline) {
+  if (deadline == kNever) throw ScriptExhausted{};
+  now_ = std::max(now_, deadline);
+}
+
+void FakeHost::play(double frequency_hz, Micros start, Micros length) {
+  tones.push_back(ToneRecord{frequency_hz, start, length});
+}
+
+void FakeHost::type_ahead(const std::vector<Key>& keys) { arrived_.insert(arrived_.end(), keys.begin(), keys.end()); }
+void FakeHost::type_ahead(std::string_view characters) { type_ahead(Keys(characters)); }
+
+void FakeHost::press_at_step(Key key, long step) { stepped_.push_back(StepKey{step, key}); }
+
+void FakeHost::press_at(Key key, Micros at) {
+  const auto position = std::upper_bound(timed_.begin(), timed_.end(), at,
+                                         [](Micros when, const TimedKey& timed) { return when < timed.at; });
+  timed_.insert(position, TimedKey{at, key});
+}
+
+void FakeHost::press_when_idle(const std::vector<Key>& keys) { idle_groups_.push_back(keys); }
+void FakeHost::type_when_idle(std::string_view characters) {
+  for (const Key& key : Keys(characters)) press_when_idle(key);
+}
+
+std::string FakeHost::read_file(const std::string& name) const {
+  std::ifstream in(directory_ / name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void FakeHost::write_file(const std::string& name, std::string_view bytes) const {
+  std::ofstream out(directory_ / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<Key> Keys(std::string_view characters) {
+  std::vector<Key> keys;
+  for (char ch : characters) keys.push_back(Key::Char(static_cast<std::uint8_t>(ch)));
+  return keys;
+}
+
+std::string MenuFile(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+}  // namespace kestrilon::testing
