@@ -17,9 +17,13 @@ void Program::IdleWait() {
   const long polls_left = kIdleLimitPolls - m.state.IdlePolls;
   const Micros start = m.host.now();
   m.WaitForInput(start + polls_left * kPollPaceMicros);
-  // The poll that reaches the limit is a real one, made after this wait.
-  const long credited = static_cast<long>((m.host.now() - start) / kPollPaceMicros);
-  m.state.IdlePolls += std::min(credited, polls_left - 1);
+  // Polls fall every pace after the one just made; those before the moment
+  // the wait ended were empty. The next, real poll is the one at or after
+  // that moment, so a key is seen by the first poll due once it is there,
+  // and the poll that reaches the limit is always a real one.
+  const Micros elapsed = m.host.now() - start;
+  const long due = static_cast<long>((elapsed + kPollPaceMicros - 1) / kPollPaceMicros);
+  m.state.IdlePolls += std::clamp(due - 1, 0L, polls_left - 1);
 }
 
 int Program::KeyLoop() {

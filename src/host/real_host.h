@@ -1,0 +1,25 @@
+// The real machine, put together from its parts: the terminal, a speaker,
+// POSIX files and the steady clock.
+#pragma once
+
+#include "host/steady_clock.h"
+#include "platform/host.h"
+
+namespace kestrilon {
+
+class RealHost : public Host {
+ public:
+  RealHost(Terminal& terminal, Speaker& speaker, Files& files)
+      : terminal_(terminal), speaker_(speaker), files_(files) {}
+  Terminal& terminal() override { return terminal_; }
+  Speaker& speaker() override { return speaker_; }
+  Files& files() override { return files_; }
+  Micros now() override { return SteadyNow(); }
+
+ private:
+  Terminal& terminal_;
+  Speaker& speaker_;
+  Files& files_;
+};
+
+}  // namespace kestrilon

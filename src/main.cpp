@@ -1,0 +1,91 @@
+// kestrilon: wires the real machine to the program, runs it and returns its
+// exit status. Only status 0 means "run the batch file that was written".
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "control/program.h"
+#include "host/posix_files.h"
+#include "host/real_host.h"
+#include "host/speaker_host.h"
+#include "host/terminal_host.h"
+#include "host/termination.h"
+#include "platform/version.h"
+
+namespace {
+
+constexpr int kNoTerminalStatus = 1;
+constexpr int kUsageStatus = 2;
+
+const char* Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+void PrintHelp() {
+  std::printf(
+      "Usage: kestrilon [--help | --version]\n"
+      "\n"
+      "A full-screen application launcher for terminals. It shows the entries of\n"
+      "MENU.DAT in the current directory as buttons; pick one with the arrow keys or\n"
+      "by typing the start of its title, then press Enter. Kestrilon writes the\n"
+      "entry's commands into C:AUTOEXE.BAT (Esc writes autoexe.bat) and exits; the\n"
+      "calling script (shell/kestrilon.sh, the X command) runs that file.\n"
+      "\n"
+      "Keys: arrows move, letters search, Enter launches, Esc quits, F1 shows help.\n"
+      "\n"
+      "Settings (environment):\n"
+      "  KESTRILON_DRIVE_C   directory that stands for drive C (default: current)\n"
+      "  KESTRILON_SOUND     auto (default), off, or wav:FILE to record the tones\n"
+      "  KESTRILON_BLINK     software (default) or terminal (the terminal's blink)\n"
+      "  ESCDELAY            milliseconds to tell Esc from a key sequence (25)\n"
+      "\n"
+      "Exit status: 0 a batch file was written; 1 no terminal; 2 bad option;\n"
+      "130 Ctrl+C at the parameter prompt; 128+N signal N; otherwise the number of\n"
+      "the error that ended the run (53 File not found, 76 Path not found, ...).\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kestrilon;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      PrintHelp();
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("kestrilon %s\n", kVersion);
+      return 0;
+    }
+    std::fprintf(stderr, "kestrilon: unknown option '%s' (try --help)\n", argv[i]);
+    return kUsageStatus;
+  }
+
+  std::error_code ignored;
+  const std::string current_directory = std::filesystem::current_path(ignored).string();
+  const std::string drive_c = *Setting("KESTRILON_DRIVE_C") ? Setting("KESTRILON_DRIVE_C") : current_directory;
+
+  std::string why_not;
+  auto terminal = TerminalHost::Open(TerminalSettings::FromEnvironment(), why_not);
+  if (!terminal) {
+    std::fprintf(stderr, "kestrilon: %s\n", why_not.c_str());
+    return kNoTerminalStatus;
+  }
+  auto speaker = MakeSpeaker(Setting("KESTRILON_SOUND"));
+  PosixFiles files(current_directory, drive_c);
+  RealHost host(*terminal, *speaker, files);
+
+  int status = 0;
+  try {
+    Program program(host);
+    status = program.Run();
+  } catch (const TerminationRequest& request) {
+    status = 128 + request.signal_number;
+  }
+  speaker->finish();
+  terminal->restore();
+  return status;
+}

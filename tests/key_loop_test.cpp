@@ -1,0 +1,208 @@
+// Start-up order, the key loop's idle count, and the rules by which trapped
+// presses reach their handlers.
+#include <gtest/gtest.h>
+
+#include "program_fixture.h"
+#include "screens/screen_blanker.h"
+
+namespace kestrilon::testing {
+namespace {
+
+constexpr double kStepHz = 1854;
+
+using KeyLoop = ProgramTest;
+
+TEST_F(KeyLoop, KeysTypedDuringStartUpAreReadAfterwardsInOrder) {
+  Menu({"Alpha", "Bravo", "Charlie", "Delta"});
+  host.type_ahead("CD");  // C finds entry 3, then "CD" finds nothing after it
+  host.type_ahead("B");
+  ASSERT_FALSE(Run().has_value());
+  // C: 2 steps to Charlie; D: "CD" runs to Delta and one more tone, back to
+  // entry 1; B: a fresh search finds Bravo in one step.
+  EXPECT_EQ(state().selection.SelIndex, 2);
+  EXPECT_EQ(state().SearchText, "B");
+  EXPECT_EQ(Tones(kStepHz), 2 + 2 + 1);
+}
+
+TEST_F(KeyLoop, ArrowsAndF1PressedBeforeArmingAreOrdinaryKeys) {
+  Menu(NumberedMenu(5));
+  host.press_at_step(kKeyDown, 1);  // the very first step: nothing is armed yet
+  host.press_at_step(kKeyF1, 1);
+  ASSERT_FALSE(Run().has_value());
+  // Both reached the quick search as two-character keys and failed: each
+  // walked from entry 1 to entry 5 (4 steps and one tone on the last entry).
+  EXPECT_EQ(state().selection.SelIndex, 1);
+  EXPECT_EQ(Tones(kStepHz), 2 * 5);
+  EXPECT_TRUE(Highlighted(1));
+  EXPECT_NE(screen().row_text(3, 1, 80).find("Entry 1"), std::string::npos);  // no help screen
+}
+
+TEST_F(KeyLoop, AnArrowPressedBeforeTheFirstHighlightWaitsForIt) {
+  Menu(NumberedMenu(5));
+  // Once the events are armed the press is trapped, but the grid is still
+  // being drawn: it must not act until entry 1 is highlighted.
+  host.on_step = [&](long step) {
+    if (state().events[KeyEvent::kLeft].armed && state().SlotCounter == 2) host.press_at_step(kKeyDown, step);
+  };
+  ASSERT_FALSE(Run().has_value());
+  EXPECT_EQ(state().selection.SelIndex, 2);
+  EXPECT_FALSE(Highlighted(1));
+  EXPECT_TRUE(Highlighted(2));
+  EXPECT_EQ(Tones(kStepHz), 1);
+  EXPECT_EQ(Tones(854), 5);  // every button clicked, none redrawn
+}
+
+TEST_F(KeyLoop, TheSearchTextGrowsAcrossAnArrowMove) {
+  Menu({"Alpha", "Bravo", "BOB", "Carol", "BOAT"});
+  host.type_when_idle("B");        // Bravo
+  host.press_when_idle(kKeyDown);  // BOB, by arrow: the search text stays "B"
+  host.type_when_idle("O");        // "BO" from after BOB: BOAT
+  ASSERT_FALSE(Run().has_value());
+  EXPECT_EQ(state().selection.SelIndex, 5);
+  EXPECT_EQ(state().SearchText, "BO");
+}
+
+TEST_F(KeyLoop, PressesDuringANavigationHandlerCollapseIntoOneHeldPress) {
+  Menu(NumberedMenu(10));
+  host.press_when_idle(kKeyDown);
+  int injected = 0;
+  host.on_step = [&](long step) {
+    if (state().events[KeyEvent::kDown].running && injected < 3) {
+      host.press_at_step(kKeyDown, step);
+      host.press_at_step(kKeyUp, step);
+      ++injected;
+    }
+  };
+  ASSERT_FALSE(Run().has_value());
+  // Down; after it the held Up (next in arm order) and then the held Down,
+  // one each however often they were pressed: 1 → 2 → 1 → 2.
+  EXPECT_EQ(injected, 3);
+  EXPECT_EQ(state().selection.SelIndex, 2);
+  EXPECT_EQ(Tones(kStepHz), 3);
+}
+
+TEST_F(KeyLoop, PressesOfOneKeyInOneStepCountAsOne) {
+  Menu(NumberedMenu(10));
+  host.press_when_idle({kKeyDown, kKeyDown, kKeyDown});
+  ASSERT_FALSE(Run().has_value());
+  EXPECT_EQ(state().selection.SelIndex, 2);
+}
+
+TEST_F(KeyLoop, AnArrowDuringAQuickSearchIsHeldUntilItHandsBack) {
+  Menu({"A1", "x", "x", "x", "x", "x", "B7", "x"});
+  host.type_when_idle("B");
+  bool pressed = false;
+  host.on_step = [&](long step) {
+    if (!pressed && state().SearchText == "B" && state().selection.SelIndex == 4) {
+      host.press_at_step(kKeyUp, step);
+      pressed = true;
+    }
+  };
+  ASSERT_FALSE(Run().has_value());
+  ASSERT_TRUE(pressed);
+  // The search went on to B7 undisturbed; the held Up then moved to entry 6.
+  EXPECT_EQ(state().selection.SelIndex, 6);
+  EXPECT_TRUE(Highlighted(6));
+  EXPECT_FALSE(Highlighted(7));
+}
+
+// The time of the first poll: start-up takes virtual time only for the clicks,
+// so the loop's top follows the start of the last click.
+class IdleLimit : public KeyLoop {
+ protected:
+  void SetUp() override { Menu({"Alpha", "Bravo", "Charlie"}); }
+  Micros FirstPollTime() {
+    FakeHost dry;
+    dry.write_file("MENU.DAT", MenuFile({"Alpha", "Bravo", "Charlie"}));
+    Program dry_program(dry);
+    EXPECT_THROW(dry_program.Run(), ScriptExhausted);
+    return dry.tones.at(2).start;  // the third button's click
+  }
+};
+
+TEST_F(IdleLimit, TheBlankerStartsAtTheSixteenHundredThousandthPoll) {
+  const Micros top = FirstPollTime();
+  long polls_at_blanker = 0;
+  Micros time_at_blanker = 0;
+  host.on_step = [&](long) {
+    if (polls_at_blanker == 0 && state().IdlePolls >= kIdleLimitPolls) {
+      polls_at_blanker = state().IdlePolls;
+      time_at_blanker = host.now();
+    }
+  };
+  ASSERT_FALSE(Run().has_value());
+  EXPECT_EQ(polls_at_blanker, kIdleLimitPolls);
+  EXPECT_EQ(time_at_blanker - top, (kIdleLimitPolls - 1) * kPollPaceMicros);
+  EXPECT_EQ(Tones(300), 6);  // two passes of three chirps
+}
+
+TEST_F(IdleLimit, TheKeyOfThePollThatReachesTheLimitIsLost) {
+  const Micros top = FirstPollTime();
+  const struct {
+    long poll;         // the poll the key is due at
+    int step_tones;    // B found: one step tone; lost: none
+  } kCases[] = {{kIdleLimitPolls - 1, 1}, {kIdleLimitPolls, 0}};
+  for (const auto& c : kCases) {
+    FakeHost run;
+    run.write_file("MENU.DAT", MenuFile({"Alpha", "Bravo", "Charlie"}));
+    run.press_at(Key::Char('B'), top + (c.poll - 1) * kPollPaceMicros);
+    Program p(run);
+    EXPECT_THROW(p.Run(), ScriptExhausted);
+    int steps = 0;
+    for (const auto& tone : run.tones) steps += tone.frequency_hz == kStepHz;
+    EXPECT_EQ(steps, c.step_tones) << "key at poll " << c.poll;
+  }
+}
+
+TEST_F(IdleLimit, ArrowKeysDoNotHoldOffTheBlanker) {
+  const Micros top = FirstPollTime();
+  for (int i = 1; i <= 5; ++i) host.press_at(i % 2 ? kKeyDown : kKeyUp, top + i * 20'000'000);
+  Micros time_at_blanker = 0;
+  host.on_step = [&](long) {
+    if (time_at_blanker == 0 && state().IdlePolls >= kIdleLimitPolls) time_at_blanker = host.now();
+  };
+  ASSERT_FALSE(Run().has_value());
+  EXPECT_EQ(Tones(kStepHz), 5);
+  // The arrows' handlers took virtual time for their tones only; the count
+  // went on across them.
+  EXPECT_LE(time_at_blanker - top, (kIdleLimitPolls - 1) * kPollPaceMicros + 5 * 2000);
+  EXPECT_GE(time_at_blanker - top, (kIdleLimitPolls - 1) * kPollPaceMicros);
+}
+
+TEST_F(KeyLoop, AnEmptyMenuStartsNormally) {
+  Menu({});
+  host.press_when_idle(kKeyEsc);
+  EXPECT_EQ(Run(), std::optional<int>(0));
+  EXPECT_EQ(state().menu.EntryCount, 0);
+  EXPECT_EQ(state().selection.SelIndex, 1);
+  EXPECT_EQ(Tones(854), 0);
+}
+
+TEST_F(KeyLoop, AMissingMenuFileEndsInTheFileNotFoundReport) {
+  host.stdin_console = false;
+  const auto status = Run();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 53);
+  EXPECT_EQ(host.stdout_text, "\nFile not found in module KESTRILN at address 1000:0100\n");
+  // The report shows over the backdrop, at the print cursor.
+  bool shown = false;
+  for (int row = 1; row <= 25; ++row) shown |= screen().row_text(row).find("File not found in module") == 0;
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(KeyLoop, AReportToARedirectedOutputDoesNotWait) {
+  host.stdout_console = false;
+  EXPECT_EQ(Run(), std::optional<int>(53));
+  EXPECT_EQ(host.stdout_text.find("Hit any key"), std::string::npos);
+}
+
+TEST_F(KeyLoop, AReportOnTheConsoleWaitsForOneKey) {
+  host.press_when_idle(kKeyDown);  // any key, arrows included, ends the wait
+  EXPECT_EQ(Run(), std::optional<int>(53));
+  bool hit_any_key = false;
+  for (int row = 1; row <= 25; ++row) hit_any_key |= screen().row_text(row, 1, 31) == "Hit any key to return to system";
+  EXPECT_TRUE(hit_any_key);
+}
+
+}  // namespace
+}  // namespace kestrilon::testing

@@ -1,0 +1,55 @@
+// Runs the whole program against the fake host and reads back its state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "control/program.h"
+#include "fake_host.h"
+
+namespace kestrilon::testing {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() : program(host) {}
+
+  void Menu(const std::vector<std::string>& lines) { host.write_file("MENU.DAT", MenuFile(lines)); }
+
+  // Runs until the program ends (the exit status) or the script runs out
+  // while it waits for a key (nullopt).
+  std::optional<int> Run() {
+    try {
+      return program.Run();
+    } catch (const ScriptExhausted&) {
+      return std::nullopt;
+    }
+  }
+
+  ProgramState& state() { return program.machine().state; }
+  const TextScreen& screen() const { return host.screen(); }
+  int Tones(double frequency_hz) const {
+    int count = 0;
+    for (const auto& tone : host.tones) count += tone.frequency_hz == frequency_hz;
+    return count;
+  }
+  // Whether entry i's title shows highlighted (blinking yellow on black).
+  bool Highlighted(int entry) const;
+
+  FakeHost host;
+  Program program;
+};
+
+inline bool ProgramTest::Highlighted(int entry) const {
+  const int row = 3 + (entry - 1) % 12, col = 3 + 16 * ((entry - 1) / 12);
+  const Cell& cell = host.screen().at(row, col);
+  return cell.fg == 14 && cell.bg == 0 && cell.blink;
+}
+
+inline std::vector<std::string> NumberedMenu(int entries) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= entries; ++i) lines.push_back("Entry " + std::to_string(i) + ",echo " + std::to_string(i));
+  return lines;
+}
+
+}  // namespace kestrilon::testing
