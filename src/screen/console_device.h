@@ -30,7 +30,9 @@ class ConsoleDevice {
   void Execute(char final_byte, TextScreen& screen);
   void SelectGraphicRendition();
 
-  // Cursor and colour of the device. Colours are PC numbers 0-7.
+  // Cursor and colour of the device. Colours are PC numbers 0-7. The row is
+  // 26 only after a character in row 25, column 80, until the next
+  // character scrolls the screen.
   int row_ = 1, col_ = 1;
   int saved_row_ = 1, saved_col_ = 1;
   int fg_ = 7, bg_ = 0;
