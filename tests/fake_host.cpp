@@ -64,7 +64,7 @@ void FakeHost::wait_for_key(Micros deadline) {
     ReleaseDueKeys();
     return;
   }
-  if (deadline == kNever) throw ScriptExhausted{};
+  if (deadline == kNever || (stop_when_idle && timed_.empty())) throw ScriptExhausted{};
   now_ = std::max(now_, deadline);
 }
 

@@ -78,6 +78,11 @@ class FakeHost : public Host, public Terminal, public Speaker {
   std::string read_file(const std::string& name) const;
   void write_file(const std::string& name, std::string_view bytes) const;
 
+  // When set, a wait for a key with nothing left in the script ends the run
+  // (ScriptExhausted) instead of letting the virtual clock run on to the
+  // wait's deadline (which, in the key loop, is the screen blanker).
+  bool stop_when_idle = false;
+
   std::vector<ToneRecord> tones;
   int silences = 0;
   std::string stdout_text;

@@ -16,7 +16,7 @@ TEST_F(KeyLoop, KeysTypedDuringStartUpAreReadAfterwardsInOrder) {
   Menu({"Alpha", "Bravo", "Charlie", "Delta"});
   host.type_ahead("CD");  // C finds entry 3, then "CD" finds nothing after it
   host.type_ahead("B");
-  ASSERT_FALSE(Run().has_value());
+  ASSERT_FALSE(RunUntilIdle().has_value());
   // C: 2 steps to Charlie; D: "CD" runs to Delta and one more tone, back to
   // entry 1; B: a fresh search finds Bravo in one step.
   EXPECT_EQ(state().selection.SelIndex, 2);
@@ -28,7 +28,7 @@ TEST_F(KeyLoop, ArrowsAndF1PressedBeforeArmingAreOrdinaryKeys) {
   Menu(NumberedMenu(5));
   host.press_at_step(kKeyDown, 1);  // the very first step: nothing is armed yet
   host.press_at_step(kKeyF1, 1);
-  ASSERT_FALSE(Run().has_value());
+  ASSERT_FALSE(RunUntilIdle().has_value());
   // Both reached the quick search as two-character keys and failed: each
   // walked from entry 1 to entry 5 (4 steps and one tone on the last entry).
   EXPECT_EQ(state().selection.SelIndex, 1);
@@ -44,7 +44,7 @@ TEST_F(KeyLoop, AnArrowPressedBeforeTheFirstHighlightWaitsForIt) {
   host.on_step = [&](long step) {
     if (state().events[KeyEvent::kLeft].armed && state().SlotCounter == 2) host.press_at_step(kKeyDown, step);
   };
-  ASSERT_FALSE(Run().has_value());
+  ASSERT_FALSE(RunUntilIdle().has_value());
   EXPECT_EQ(state().selection.SelIndex, 2);
   EXPECT_FALSE(Highlighted(1));
   EXPECT_TRUE(Highlighted(2));
@@ -57,7 +57,7 @@ TEST_F(KeyLoop, TheSearchTextGrowsAcrossAnArrowMove) {
   host.type_when_idle("B");        // Bravo
   host.press_when_idle(kKeyDown);  // BOB, by arrow: the search text stays "B"
   host.type_when_idle("O");        // "BO" from after BOB: BOAT
-  ASSERT_FALSE(Run().has_value());
+  ASSERT_FALSE(RunUntilIdle().has_value());
   EXPECT_EQ(state().selection.SelIndex, 5);
   EXPECT_EQ(state().SearchText, "BO");
 }
@@ -73,7 +73,7 @@ TEST_F(KeyLoop, PressesDuringANavigationHandlerCollapseIntoOneHeldPress) {
       ++injected;
     }
   };
-  ASSERT_FALSE(Run().has_value());
+  ASSERT_FALSE(RunUntilIdle().has_value());
   // Down; after it the held Up (next in arm order) and then the held Down,
   // one each however often they were pressed: 1 → 2 → 1 → 2.
   EXPECT_EQ(injected, 3);
@@ -84,7 +84,7 @@ TEST_F(KeyLoop, PressesDuringANavigationHandlerCollapseIntoOneHeldPress) {
 TEST_F(KeyLoop, PressesOfOneKeyInOneStepCountAsOne) {
   Menu(NumberedMenu(10));
   host.press_when_idle({kKeyDown, kKeyDown, kKeyDown});
-  ASSERT_FALSE(Run().has_value());
+  ASSERT_FALSE(RunUntilIdle().has_value());
   EXPECT_EQ(state().selection.SelIndex, 2);
 }
 
@@ -98,7 +98,7 @@ TEST_F(KeyLoop, AnArrowDuringAQuickSearchIsHeldUntilItHandsBack) {
       pressed = true;
     }
   };
-  ASSERT_FALSE(Run().has_value());
+  ASSERT_FALSE(RunUntilIdle().has_value());
   ASSERT_TRUE(pressed);
   // The search went on to B7 undisturbed; the held Up then moved to entry 6.
   EXPECT_EQ(state().selection.SelIndex, 6);

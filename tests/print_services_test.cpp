@@ -72,7 +72,7 @@ TEST_F(PrintServices, LineEndsScrollRowsOneToTwentyFourOnly) {
     m.PrintText("row " + std::to_string(row));
   }
   m.SetColour(0, 3);
-  m.MoveCursor(24, 1);
+  m.MoveCursor(24, 7);
   m.PrintText("last", true);
   EXPECT_EQ(row_text(1, 1, 5), "row 2");
   EXPECT_EQ(row_text(23, 1, 6), "row 24");

@@ -26,6 +26,13 @@ class ProgramTest : public ::testing::Test {
     }
   }
 
+  // Runs until the program first waits for a key with nothing left in the
+  // script: the screen then shows what the last key left, not the blanker.
+  std::optional<int> RunUntilIdle() {
+    host.stop_when_idle = true;
+    return Run();
+  }
+
   ProgramState& state() { return program.machine().state; }
   const TextScreen& screen() const { return host.screen(); }
   int Tones(double frequency_hz) const {
