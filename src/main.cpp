@@ -7,6 +7,9 @@
 #include <string>
 
 #include "control/program.h"
+#include "menu/load_menu_file.h"
+#include "menu/menu_check.h"
+#include "platform/errors.h"
 #include "host/posix_files.h"
 #include "host/real_host.h"
 #include "host/speaker_host.h"
@@ -26,13 +29,16 @@ const char* Setting(const char* name) {
 
 void PrintHelp() {
   std::printf(
-      "Usage: kestrilon [--help | --version]\n"
+      "Usage: kestrilon [--help | --version | --check [FILE]]\n"
       "\n"
       "A full-screen application launcher for terminals. It shows the entries of\n"
       "MENU.DAT in the current directory as buttons; pick one with the arrow keys or\n"
       "by typing the start of its title, then press Enter. Kestrilon writes the\n"
       "entry's commands into C:AUTOEXE.BAT (Esc writes autoexe.bat) and exits; the\n"
       "calling script (shell/kestrilon.sh, the X command) runs that file.\n"
+      "\n"
+      "  --check [FILE]  read FILE (default MENU.DAT) as the menu does and print\n"
+      "                  what it will show, with warnings; exit 0 when it can run\n"
       "\n"
       "Keys: arrows move, letters search, Enter launches, Esc quits, F1 shows help.\n"
       "\n"
@@ -47,6 +53,33 @@ void PrintHelp() {
       "the error that ended the run (53 File not found, 76 Path not found, ...).\n");
 }
 
+// Reads the menu file as the program would and prints what it will show.
+int CheckMenuFile(const char* path) {
+  using namespace kestrilon;
+  std::filesystem::path file = path != nullptr ? path : std::string(kMenuFileName);
+  std::string directory = file.parent_path().string();
+  if (directory.empty()) directory = ".";
+  PosixFiles files(directory, directory);
+  std::unique_ptr<InputFile> input;
+  int failure = files.open_for_reading(file.filename().string(), input);
+  std::string bytes;
+  char buffer[64 * 1024];
+  while (failure == 0) {
+    const std::size_t got = input->read(buffer, sizeof buffer, failure);
+    if (got == 0) break;
+    bytes.append(buffer, got);
+  }
+  if (failure != 0) {
+    std::fprintf(stderr, "kestrilon: %s: %s\n", file.string().c_str(), std::string(ErrorMessage(failure)).c_str());
+    return failure;
+  }
+  const MenuCheck check = CheckMenu(bytes);
+  std::printf("%s\n%s%d warning%s\n", file.string().c_str(), check.report.c_str(), check.warnings,
+              check.warnings == 1 ? "" : "s");
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +92,13 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("kestrilon %s\n", kVersion);
       return 0;
+    }
+    if (std::strcmp(argv[i], "--check") == 0) {
+      if (i + 2 < argc) {
+        std::fprintf(stderr, "kestrilon: --check takes one file at most (try --help)\n");
+        return kUsageStatus;
+      }
+      return CheckMenuFile(i + 1 < argc ? argv[i + 1] : nullptr);
     }
     std::fprintf(stderr, "kestrilon: unknown option '%s' (try --help)\n", argv[i]);
     return kUsageStatus;

@@ -1,0 +1,125 @@
+#include "menu/menu_check.h"
+
+#include <cstring>
+
+#include "menu/load_menu_file.h"
+#include "platform/host.h"
+
+namespace kestrilon {
+namespace {
+
+constexpr std::size_t kShownTitle = 12;
+
+class StringFile : public InputFile {
+ public:
+  explicit StringFile(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t read(char* buffer, std::size_t size, int&) override {
+    const std::size_t n = std::min(size, bytes_.size());
+    std::memcpy(buffer, bytes_.data(), n);
+    bytes_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+// A field as text a terminal can show: control bytes and bytes above 126 as
+// \xNN, so that the report never sends raw control bytes either.
+std::string Printable(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char ch : text) {
+    if (ch >= 32 && ch < 127 && ch != '"' && ch != '\\') {
+      out += static_cast<char>(ch);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", ch);
+      out += escaped;
+    }
+  }
+  return out + "\"";
+}
+
+// The lines the file holds beyond the table's 60: the same line rules,
+// counted without a limit.
+long LinesInFile(std::string_view bytes) {
+  const std::size_t end = bytes.find('\x1a');
+  if (end != std::string_view::npos) bytes = bytes.substr(0, end);
+  long lines = 0;
+  bool in_line = false, after_line_end = false, after_text_lf = false;
+  for (char ch : bytes) {
+    if (after_line_end && ch == '\n') {
+      after_line_end = false;
+      continue;
+    }
+    after_line_end = false;
+    in_line = true;
+    if (ch == '\r' && !after_text_lf) {
+      ++lines;
+      in_line = false;
+      after_line_end = true;
+      after_text_lf = false;
+      continue;
+    }
+    after_text_lf = ch == '\n';
+  }
+  return lines + (in_line ? 1 : 0);
+}
+
+bool EndsCommands(const std::string& field) { return field.empty() || field == "X" || field == "x"; }
+
+}  // namespace
+
+MenuCheck CheckMenu(std::string_view bytes) {
+  MenuCheck check;
+  MenuTable table;
+  StringFile file(bytes);
+  ReadMenuLines(file, table);
+
+  const auto warn = [&](const std::string& text) {
+    check.report += "  warning: " + text + "\n";
+    ++check.warnings;
+  };
+
+  const std::string_view read = bytes.substr(0, std::min(bytes.find('\x1a'), bytes.size()));
+  if (read.find('\n') != std::string_view::npos && read.find('\r') == std::string_view::npos)
+    warn("the file's lines end with LF alone, so it reads as one long line; save it with CR LF line ends");
+  const long lines = LinesInFile(bytes);
+  if (lines > kMaxEntries)
+    warn("the file has " + std::to_string(lines) + " lines; only the first 60 are shown, the rest is ignored");
+
+  check.report += std::to_string(table.EntryCount) + (table.EntryCount == 1 ? " entry\n" : " entries\n");
+  for (int entry = 1; entry <= table.EntryCount; ++entry) {
+    const std::string& title = table.Title(entry);
+    check.report += "entry " + std::to_string(entry) + ": " + Printable(title) + "\n";
+    if (title.empty()) {
+      check.report += "  (no title: no button, but the slot is kept)\n";
+    } else {
+      if (title.size() > kShownTitle)
+        warn("the title is " + std::to_string(title.size()) + " characters; the button shows " +
+             Printable(title.substr(0, kShownTitle)));
+      const auto first = static_cast<unsigned char>(title[0]);
+      if (entry == 1)
+        warn("typing never finds entry 1; it is selected at the start and after a failed search");
+      else if (first >= 'a' && first <= 'z')
+        warn("the title begins with a lower-case letter; typed keys are upper-cased, so typing never finds it");
+      else if (first > 223)
+        warn("the title begins with a character that no typed key can match");
+    }
+    for (int field = 2; field <= kFieldsPerEntry; ++field)
+      if (!table.Field(entry, field).empty())
+        check.report += "  line " + std::to_string(field - 1) + ": " + Printable(table.Field(entry, field)) + "\n";
+    if (title.find('-') != std::string::npos) {
+      int free_field = 0;
+      for (int field = 2; field <= kFieldsPerEntry && free_field == 0; ++field)
+        if (EndsCommands(table.Field(entry, field))) free_field = field;
+      if (free_field == 0)
+        warn("the title holds \"-\" but all nine command fields are taken, so no parameter is asked for");
+      else
+        check.report += "  asks for a parameter, appended to " + Printable(table.Field(entry, free_field - 1)) + "\n";
+    }
+  }
+  return check;
+}
+
+}  // namespace kestrilon

@@ -1,0 +1,42 @@
+// The --check report: entries as the program reads them, and the warnings.
+#include <gtest/gtest.h>
+
+#include "menu/menu_check.h"
+
+namespace kestrilon {
+namespace {
+
+TEST(CheckMenu, WarnsAboutWhatSurprisesPeople) {
+  std::string seventy_lines;
+  for (int i = 0; i < 70; ++i) seventy_lines += "E\r\n";
+  const struct {
+    std::string bytes;
+    std::vector<std::string> warnings;  // a phrase of each warning expected
+  } kCases[] = {
+      {"Alpha,ls\r\nBravo,pwd\r\n", {"never finds entry 1"}},
+      {"Alpha\nBravo\n", {"LF alone", "never finds entry 1"}},
+      {seventy_lines, {"70 lines", "never finds entry 1"}},
+      {"A\r\nA title of twenty ch\r\n", {"never finds entry 1", "20 characters"}},
+      {"A\r\nlower case\r\n", {"never finds entry 1", "lower-case"}},
+      {"A\r\nEdit-,1,2,3,4,5,6,7,8,9\r\n", {"never finds entry 1", "no parameter"}},
+      {"", {}},
+  };
+  for (const auto& c : kCases) {
+    const MenuCheck check = CheckMenu(c.bytes);
+    EXPECT_EQ(check.warnings, static_cast<int>(c.warnings.size())) << check.report;
+    for (const auto& phrase : c.warnings) EXPECT_NE(check.report.find(phrase), std::string::npos) << phrase;
+  }
+}
+
+TEST(CheckMenu, ListsEntriesFieldByFieldWithoutRawControlBytes) {
+  const MenuCheck check = CheckMenu("Editor-,cd \\docs,edit,X\r\n\x1b]0;x\x07\r\n");
+  EXPECT_NE(check.report.find("2 entries"), std::string::npos);
+  EXPECT_NE(check.report.find("entry 1: \"Editor-\""), std::string::npos);
+  EXPECT_NE(check.report.find("line 1: \"cd \\x5Cdocs\""), std::string::npos);
+  EXPECT_NE(check.report.find("asks for a parameter, appended to \"edit\""), std::string::npos);
+  EXPECT_NE(check.report.find("\\x1B]0;x\\x07"), std::string::npos);
+  for (char ch : check.report) EXPECT_TRUE(ch == '\n' || (ch >= 32 && ch < 127)) << int(ch);
+}
+
+}  // namespace
+}  // namespace kestrilon
