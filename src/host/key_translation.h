@@ -1,0 +1,72 @@
+// Terminal input to PC keys. curses hands over either a character or a
+// function key code; this turns them into what the PC keyboard reports:
+// one character code, or code 0 and a scan code.
+//
+// The functions here are pure. The terminal host feeds them what curses
+// returns and tells them the key codes that only exist at run time (keys
+// named by extended terminfo capabilities such as kLFT5, whose codes curses
+// assigns when it loads the terminal description).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <unordered_map>
+
+#include "platform/key.h"
+
+namespace kestrilon {
+
+// One item of terminal input as wget_wch delivers it.
+struct InputEvent {
+  bool key_code = false;  // true: `value` is a curses KEY_ code
+  int value = 0;          // otherwise a Unicode character
+  static constexpr InputEvent Char(int ch) { return {false, ch}; }
+  static constexpr InputEvent Code(int code) { return {true, code}; }
+};
+
+// Key codes the host gives to byte sequences it defines itself with
+// define_key: the scan code of the key, offset into a range curses never
+// assigns.
+inline constexpr int kOwnKeyCodeBase = 0x4000;
+constexpr int OwnKeyCode(std::uint8_t scan_code) { return kOwnKeyCodeBase + scan_code; }
+
+// Run-time key codes (extended capabilities, sequences the description
+// already knows under a code without a meaning of its own) and their keys.
+using RuntimeKeyCodes = std::unordered_map<int, Key>;
+
+// A function key code. Nothing for codes that are no key (KEY_RESIZE, mouse)
+// or that the PC keyboard has no key for.
+std::optional<Key> TranslateKeyCode(int code, const RuntimeKeyCodes& runtime);
+
+// A typed character. Enter arrives as 13 or 10, Backspace as 8 or 127; both
+// are given their PC codes (13, 8). Characters outside code page 437 are
+// dropped.
+std::optional<Key> TranslateCharacter(char32_t ch);
+
+// Everything curses delivered in one go (read without waiting in between),
+// in order. Besides the single translations this sorts out what follows an
+// Esc at once: Esc and a letter or digit is that key with Alt (the PC's Alt
+// scan code); Esc [ ... and Esc O x are escape sequences the terminal
+// description does not know, and are dropped whole rather than read as Esc
+// (which would quit the menu) and stray characters; Esc before a function
+// key is dropped.
+void TranslateInput(std::span<const InputEvent> events, const RuntimeKeyCodes& runtime, KeyList& out);
+
+// Extended terminfo capabilities of keys the standard key codes lack. The
+// host looks each one up at run time.
+struct CapabilityKey {
+  const char* name;
+  Key key;
+};
+std::span<const CapabilityKey> ExtendedCapabilityKeys();
+
+// Byte sequences that common terminals send and that terminal descriptions
+// often lack. The host defines each one that the description does not know.
+struct SequenceKey {
+  const char* bytes;
+  Key key;
+};
+std::span<const SequenceKey> CommonKeySequences();
+
+}  // namespace kestrilon

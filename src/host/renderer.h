@@ -1,0 +1,72 @@
+// Repainting the terminal from the TextScreen by difference. The renderer
+// remembers what it has drawn and hands a sink only the cells that changed,
+// in runs: consecutive changed cells of one row in one colour. A sink turns a
+// run into terminal output (curses in the host, a text log in the tests), so
+// a colour is set once per run, not once per cell.
+//
+// Blinking: with software blink a blinking cell is drawn normally in the
+// visible half of the blink cycle and as a blank of its background in the
+// hidden half; with terminal blink it carries the blink attribute instead.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/text_screen.h"
+
+namespace kestrilon {
+
+enum class BlinkMode { kSoftware, kTerminal };
+
+struct RunStyle {
+  std::uint8_t fg = 7;   // PC colour 0-15
+  std::uint8_t bg = 0;   // PC colour 0-7
+  bool blink = false;    // the terminal's blink attribute
+  friend bool operator==(const RunStyle&, const RunStyle&) = default;
+};
+
+class RunSink {
+ public:
+  virtual ~RunSink() = default;
+  // Draws the code page 437 `bytes` from row, col (counted from 1) on.
+  virtual void draw_run(int row, int col, RunStyle style, std::string_view bytes) = 0;
+};
+
+class ScreenRenderer {
+ public:
+  explicit ScreenRenderer(BlinkMode mode) : mode_(mode) {}
+
+  // Forgets what was drawn: the next paint draws every cell (after a resize
+  // or when the terminal was cleared).
+  void invalidate() { valid_ = false; }
+
+  // Whether paint() would draw anything. Cheap when nothing changed.
+  bool needs_paint(const TextScreen& screen, bool blink_hidden) const {
+    return !valid_ || screen.version() != version_ || (software_blinking() && blink_hidden != hidden_);
+  }
+
+  // Draws what differs from the last paint. `blink_hidden`: software blink
+  // is in its hidden half.
+  void paint(const TextScreen& screen, bool blink_hidden, RunSink& sink);
+
+  // Whether what is shown has blinking cells that software blink must
+  // redraw at every toggle.
+  bool software_blinking() const { return mode_ == BlinkMode::kSoftware && has_blink_; }
+
+ private:
+  struct Shown {
+    std::uint8_t ch = 0;
+    RunStyle style;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+
+  BlinkMode mode_;
+  std::array<Shown, TextScreen::kRows * TextScreen::kCols> shown_{};
+  bool valid_ = false;
+  std::uint64_t version_ = 0;
+  bool hidden_ = false;
+  bool has_blink_ = false;
+};
+
+}  // namespace kestrilon

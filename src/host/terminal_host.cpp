@@ -1,0 +1,515 @@
+#include "host/terminal_host.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <string>
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include "host/cp437.h"
+#include "host/signals.h"
+#include "host/steady_clock.h"
+#include "host/termination.h"
+
+namespace kestrilon {
+namespace {
+
+constexpr Micros kInputCheckInterval = 1'000;  // collect_keys reads the terminal at most this often
+constexpr Micros kBusyPaintInterval = 16'000;  // and repaints at most this often
+constexpr Micros kBlinkHalfPeriod = 250'000;   // software blink: shown, then hidden, twice a second
+
+TerminalHost* g_active = nullptr;
+std::terminate_handler g_previous_terminate = nullptr;
+
+void RestoreAtExit() {
+  if (g_active) g_active->restore();
+}
+
+[[noreturn]] void RestoreOnTerminate() {
+  if (g_active) g_active->restore();
+  if (g_previous_terminate) g_previous_terminate();
+  std::abort();
+}
+
+// A terminfo string, or nothing when the terminal has none.
+const char* Capability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0') return nullptr;
+  return value;
+}
+
+// Whether `fd` is the terminal the process runs on. An fd of /dev/tty itself
+// reports /dev/tty's own device number, not the terminal's, so the test is
+// whether `fd` is the controlling terminal of this session.
+bool IsControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) != -1; }
+
+// With no locale configured at all the C locale has no multi-byte
+// characters, and no glyph beyond ASCII could be shown or typed. Terminals
+// today are UTF-8, so that case takes the C locale's UTF-8 form.
+void ChooseLocale() {
+  std::setlocale(LC_ALL, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset != nullptr && std::strcmp(codeset, "ANSI_X3.4-1968") == 0) {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C.utf8");
+  }
+}
+
+// After the terminal is restored: while alive, typed bytes are neither
+// echoed nor held back for a whole line.
+class QuietInput {
+ public:
+  explicit QuietInput(int fd) : fd_(fd) {
+    if (fd_ < 0 || tcgetattr(fd_, &saved_) != 0) {
+      fd_ = -1;
+      return;
+    }
+    struct termios quiet = saved_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    quiet.c_cc[VMIN] = 1;
+    quiet.c_cc[VTIME] = 0;
+    tcsetattr(fd_, TCSANOW, &quiet);
+  }
+  ~QuietInput() {
+    if (fd_ >= 0) tcsetattr(fd_, TCSANOW, &saved_);
+  }
+  QuietInput(const QuietInput&) = delete;
+  QuietInput& operator=(const QuietInput&) = delete;
+
+ private:
+  int fd_;
+  struct termios saved_ {};
+};
+
+// Draws renderer runs into stdscr through the code page 437 glyph table.
+class CursesSink : public RunSink {
+ public:
+  CursesSink(ColourMode mode, int origin_row, int origin_col)
+      : mode_(mode), origin_row_(origin_row), origin_col_(origin_col) {}
+
+  void draw_run(int row, int col, RunStyle style, std::string_view bytes) override {
+    const CursesLook look = LookFor(mode_, style.fg, style.bg, style.blink);
+    attr_t attributes = A_NORMAL;
+    if (look.bold) attributes |= A_BOLD;
+    if (look.reverse) attributes |= A_REVERSE;
+    if (look.blink) attributes |= A_BLINK;
+    cchar_t cells[TextScreen::kCols];
+    const int count = static_cast<int>(std::min<std::size_t>(bytes.size(), TextScreen::kCols));
+    for (int i = 0; i < count; ++i) {
+      const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(bytes[i]))), L'\0'};
+      setcchar(&cells[i], glyph, attributes, look.pair, nullptr);
+    }
+    // Drawn in place: no cursor advance, no wrapping, no scrolling at the
+    // bottom right corner.
+    mvwadd_wchnstr(stdscr, origin_row_ + row - 1, origin_col_ + col - 1, cells, count);
+  }
+
+ private:
+  ColourMode mode_;
+  int origin_row_;
+  int origin_col_;
+};
+
+}  // namespace
+
+TerminalSettings TerminalSettings::FromEnvironment() {
+  TerminalSettings settings;
+  const char* blink = std::getenv("KESTRILON_BLINK");
+  settings.terminal_blink = blink != nullptr && std::strcmp(blink, "terminal") == 0;
+  return settings;
+}
+
+TerminalHost::TerminalHost(const TerminalSettings& settings)
+    : settings_(settings),
+      renderer_(settings.terminal_blink ? BlinkMode::kTerminal : BlinkMode::kSoftware) {}
+
+std::unique_ptr<TerminalHost> TerminalHost::Open(const TerminalSettings& settings, std::string& why_not) {
+  if (g_active != nullptr) {
+    why_not = "the terminal is already in use by this program";
+    return nullptr;
+  }
+  std::unique_ptr<TerminalHost> host(new TerminalHost(settings));
+  if (!host->start(why_not)) return nullptr;
+  return host;
+}
+
+bool TerminalHost::start(std::string& why_not) {
+  ChooseLocale();
+
+  tty_in_ = std::fopen("/dev/tty", "re");
+  if (tty_in_ == nullptr) {
+    why_not = std::string("no terminal: cannot open /dev/tty: ") + std::strerror(errno);
+    restored_ = true;
+    return false;
+  }
+  tty_out_ = std::fopen("/dev/tty", "we");
+  if (tty_out_ == nullptr) {
+    why_not = std::string("no terminal: cannot open /dev/tty for writing: ") + std::strerror(errno);
+    restored_ = true;
+    return false;
+  }
+  in_fd_ = fileno(tty_in_);
+  out_fd_ = fileno(tty_out_);
+  if (tcgetattr(in_fd_, &saved_modes_) != 0) {
+    why_not = std::string("no terminal: /dev/tty: ") + std::strerror(errno);
+    restored_ = true;
+    return false;
+  }
+  stdin_is_console_ = IsControllingTerminal(STDIN_FILENO);
+  stdout_is_console_ = IsControllingTerminal(STDOUT_FILENO);
+
+  // Before curses starts, so that curses leaves SIGWINCH, SIGINT and
+  // SIGTERM to these handlers.
+  if (!InstallSignalHandlers(why_not)) {
+    restored_ = true;
+    return false;
+  }
+
+  const char* term = std::getenv("TERM");
+  std::vector<std::string> names;
+  if (term != nullptr && *term != '\0') names.emplace_back(term);
+  for (const char* fallback : {"xterm-256color", "xterm"}) {
+    if (std::find(names.begin(), names.end(), fallback) == names.end()) names.emplace_back(fallback);
+  }
+  for (const std::string& name : names) {
+    SCREEN* opened = newterm(name.c_str(), tty_out_, tty_in_);
+    if (opened == nullptr) continue;  // unknown: try the next
+    if (Capability("cup") == nullptr) {
+      endwin();
+      delscreen(opened);
+      tcsetattr(in_fd_, TCSANOW, &saved_modes_);
+      RemoveSignalHandlers();
+      why_not = "the terminal (TERM=" + name + ") cannot position the cursor";
+      restored_ = true;
+      return false;
+    }
+    curses_ = opened;
+    break;
+  }
+  if (curses_ == nullptr) {
+    RemoveSignalHandlers();
+    why_not = term != nullptr && *term != '\0'
+                  ? "unknown terminal type '" + std::string(term) + "', and no xterm-256color or xterm description"
+                  : "TERM is not set, and there is no xterm-256color or xterm description";
+    restored_ = true;
+    return false;
+  }
+
+  g_active = this;
+  static bool exit_hooks_installed = false;
+  if (!exit_hooks_installed) {
+    exit_hooks_installed = true;
+    std::atexit(RestoreAtExit);
+    g_previous_terminate = std::set_terminate(RestoreOnTerminate);
+  }
+
+  raw();  // Ctrl+C is a key (3), not a signal
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  typeahead(-1);  // always finish a repaint, even while keys are waiting
+  leaveok(stdscr, TRUE);
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+
+  if (has_colors() && start_color() == OK) {
+    colour_mode_ = ChooseColourMode(true, COLORS, COLOR_PAIRS);
+    // With 16 colours no cell uses pair 0, so it can keep the terminal's own
+    // colours for the area around a centred screen and the size notice. With
+    // 8, pair 0 draws light grey on black cells.
+    if (colour_mode_ == ColourMode::k16) use_default_colors();
+    ForEachPair(colour_mode_, [](short pair, short fg, short bg) { init_pair(pair, fg, bg); });
+  }
+
+  register_keys();
+
+  // What a crash handler sends to put the terminal back: normal attributes,
+  // visible cursor, keypad off, normal screen.
+  std::string sequences;
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    if (const char* value = Capability(name)) sequences += value;
+  }
+  ArmCrashRestore(out_fd_, sequences, saved_modes_);
+
+  curs_set(0);
+  cursor_shown_ = 0;
+  layout_dirty_ = true;
+  paint(SteadyNow());
+  return true;
+}
+
+void TerminalHost::register_keys() {
+  // Terminal descriptions name keys with modifiers in extended capabilities
+  // (kLFT5 is Ctrl+Left); curses gives each a key code when it loads the
+  // description, so the codes are only known now.
+  const auto bind = [this](const char* bytes, Key key) {
+    const int code = key_defined(bytes);
+    if (code > 0) {
+      if (!TranslateKeyCode(code, runtime_keys_)) runtime_keys_[code] = key;
+    } else if (code == 0) {
+      define_key(bytes, OwnKeyCode(key.scan));
+    }
+    // -1: the bytes begin a longer key the description has; leave it.
+  };
+  for (const CapabilityKey& entry : ExtendedCapabilityKeys()) {
+    if (const char* bytes = Capability(entry.name)) bind(bytes, entry.key);
+  }
+  for (const SequenceKey& entry : CommonKeySequences()) bind(entry.bytes, entry.key);
+}
+
+TerminalHost::~TerminalHost() {
+  restore();
+  if (curses_ != nullptr) delscreen(curses_);
+  if (tty_in_ != nullptr) std::fclose(tty_in_);
+  if (tty_out_ != nullptr) std::fclose(tty_out_);
+  if (g_active == this) g_active = nullptr;
+}
+
+void TerminalHost::restore() {
+  if (restored_) return;
+  restored_ = true;
+  DisarmCrashRestore();
+  if (curses_ != nullptr) {
+    curs_set(1);
+    endwin();  // leaves the alternate screen and resets attributes and modes
+  }
+  tcsetattr(in_fd_, TCSADRAIN, &saved_modes_);
+  RemoveSignalHandlers();
+  if (!kept_stdout_.empty()) {
+    std::fwrite(kept_stdout_.data(), 1, kept_stdout_.size(), stdout);
+    kept_stdout_.clear();
+  }
+  std::fflush(stdout);
+}
+
+void TerminalHost::attach(const TextScreen& screen) {
+  screen_ = &screen;
+  renderer_.invalidate();
+}
+
+void TerminalHost::write_stdout(std::string_view text) {
+  if (stdout_is_console_ && !restored_) {
+    kept_stdout_.append(text);
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+// ---- input -----------------------------------------------------------------
+
+void TerminalHost::collect_keys(KeyList& out) {
+  if (termination_ != 0) throw TerminationRequest{termination_};
+  if (!restored_) {
+    const Micros now = SteadyNow();
+    if (now - last_input_check_ >= kInputCheckInterval) {
+      last_input_check_ = now;
+      poll_once(0);
+    }
+    if (now - last_paint_ >= kBusyPaintInterval) paint(now);
+  }
+  if (!pending_keys_.empty()) {
+    out.insert(out.end(), pending_keys_.begin(), pending_keys_.end());
+    pending_keys_.clear();
+  }
+}
+
+void TerminalHost::wait_for_key(Micros deadline) {
+  if (termination_ != 0) throw TerminationRequest{termination_};
+  if (restored_) {
+    if (pending_keys_.empty()) after_restore_read(deadline);
+    return;
+  }
+  poll_once(0);
+  paint(SteadyNow());
+  while (pending_keys_.empty()) {
+    const Micros now = SteadyNow();
+    if (now >= deadline) break;
+    poll_once(wake_time(now, deadline) - now);
+    paint(SteadyNow());
+  }
+  last_input_check_ = SteadyNow();
+}
+
+void TerminalHost::sleep_until(Micros deadline) {
+  if (termination_ != 0) throw TerminationRequest{termination_};
+  if (restored_) {
+    const QuietInput quiet(in_fd_);
+    for (Micros now = SteadyNow(); now < deadline && deadline != kNever; now = SteadyNow()) {
+      const Micros left = deadline - now;
+      const timespec pause{static_cast<time_t>(left / 1'000'000), static_cast<long>(left % 1'000'000) * 1000};
+      nanosleep(&pause, nullptr);
+    }
+    return;
+  }
+  paint(SteadyNow());
+  for (Micros now = SteadyNow(); now < deadline; now = SteadyNow()) {
+    poll_once(wake_time(now, deadline) - now);
+    paint(SteadyNow());
+  }
+  last_input_check_ = SteadyNow();
+}
+
+void TerminalHost::discard_keys() {
+  pending_keys_.clear();
+  if (restored_) {
+    if (in_fd_ >= 0) tcflush(in_fd_, TCIFLUSH);
+    return;
+  }
+  flushinp();
+}
+
+Micros TerminalHost::wake_time(Micros now, Micros deadline) const {
+  Micros wake = deadline;
+  if (!too_small_ && renderer_.software_blinking()) {
+    wake = std::min(wake, (now / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod);
+  }
+  return wake;
+}
+
+void TerminalHost::poll_once(Micros timeout) {
+  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
+  timespec pause{};
+  timespec* pause_pointer = nullptr;
+  if (timeout < kNever / 2) {
+    timeout = std::max<Micros>(timeout, 0);
+    pause = {static_cast<time_t>(timeout / 1'000'000), static_cast<long>(timeout % 1'000'000) * 1000};
+    pause_pointer = &pause;
+  }
+  const int ready = ppoll(fds, 2, pause_pointer, nullptr);
+  if (ready < 0 && errno != EINTR) lost_terminal();
+  if (ready < 0 || (fds[1].revents & POLLIN)) handle_signals();
+  if (ready > 0) {
+    if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) lost_terminal();
+    if (fds[0].revents & POLLIN) {
+      // Readable with nothing to read is the end of the terminal.
+      int waiting = 0;
+      if (ioctl(in_fd_, FIONREAD, &waiting) != 0 || waiting <= 0) lost_terminal();
+      read_keys();
+    }
+  }
+  if (termination_ != 0) throw TerminationRequest{termination_};
+}
+
+void TerminalHost::read_keys() {
+  // Everything that is there, in one go: curses waits the escape delay
+  // after a lone Esc, so an Esc followed by anything else here came with it.
+  events_.clear();
+  wint_t value = 0;
+  for (int got; events_.size() < 4096 && (got = wget_wch(stdscr, &value)) != ERR;) {
+    events_.push_back(got == KEY_CODE_YES ? InputEvent::Code(static_cast<int>(value))
+                                          : InputEvent::Char(static_cast<int>(value)));
+  }
+  TranslateInput(events_, runtime_keys_, pending_keys_);
+}
+
+void TerminalHost::handle_signals() {
+  const ArrivedSignals arrived = TakeArrivedSignals();
+  if (arrived.termination != 0 && termination_ == 0) termination_ = arrived.termination;
+  if (arrived.resized && termination_ == 0) {
+    winsize size{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+      resizeterm(size.ws_row, size.ws_col);
+    }
+    layout_dirty_ = true;
+    paint(SteadyNow());
+  }
+}
+
+void TerminalHost::lost_terminal() {
+  if (termination_ == 0) termination_ = SIGHUP;
+  throw TerminationRequest{termination_};
+}
+
+void TerminalHost::after_restore_read(Micros deadline) {
+  // Once the terminal is back in the user's modes: any byte typed is a key.
+  // Used for the wait at the end of an error report.
+  if (in_fd_ < 0) return;
+  const QuietInput quiet(in_fd_);
+  for (;;) {
+    const Micros left = deadline == kNever ? -1 : std::max<Micros>(deadline - SteadyNow(), 0);
+    pollfd fd{in_fd_, POLLIN, 0};
+    const int ready = poll(&fd, 1, left < 0 ? -1 : static_cast<int>((left + 999) / 1000));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready > 0 && (fd.revents & POLLIN)) {
+      char bytes[64];
+      const ssize_t count = read(in_fd_, bytes, sizeof bytes);
+      for (ssize_t i = 0; i < count; ++i) {
+        if (auto key = TranslateCharacter(static_cast<unsigned char>(bytes[i]))) pending_keys_.push_back(*key);
+      }
+    }
+    return;
+  }
+}
+
+// ---- output ----------------------------------------------------------------
+
+void TerminalHost::paint(Micros now) {
+  if (restored_) return;
+  bool drew = false;
+  if (layout_dirty_) {
+    paint_layout();
+    drew = true;
+  }
+  if (!too_small_ && screen_ != nullptr) {
+    const bool hidden = !settings_.terminal_blink && (now / kBlinkHalfPeriod) % 2 == 1;
+    if (renderer_.needs_paint(*screen_, hidden)) {
+      CursesSink sink(colour_mode_, origin_row_, origin_col_);
+      renderer_.paint(*screen_, hidden, sink);
+      drew = true;
+    }
+  }
+  if (!drew) return;
+  last_paint_ = now;
+
+  const int show = !too_small_ && screen_ != nullptr && screen_->cursor_visible() ? 1 : 0;
+  if (show) {
+    const int row = std::clamp(screen_->cursor_row(), 1, TextScreen::kRows);
+    const int col = std::clamp(screen_->cursor_col(), 1, TextScreen::kCols);
+    wmove(stdscr, origin_row_ + row - 1, origin_col_ + col - 1);
+  }
+  if (show != cursor_shown_) {
+    leaveok(stdscr, show ? FALSE : TRUE);
+    curs_set(show);
+    cursor_shown_ = show;
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalHost::paint_layout() {
+  layout_dirty_ = false;
+  int rows = 0;
+  int cols = 0;
+  getmaxyx(stdscr, rows, cols);
+  too_small_ = rows < TextScreen::kRows || cols < TextScreen::kCols;
+  origin_row_ = too_small_ ? 0 : (rows - TextScreen::kRows) / 2;
+  origin_col_ = too_small_ ? 0 : (cols - TextScreen::kCols) / 2;
+
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);
+  werase(stdscr);
+  clearok(curscr, TRUE);  // the next update clears the terminal and draws everything
+  renderer_.invalidate();
+
+  if (too_small_) {
+    const std::wstring notice =
+        L"needs 80 \u00D7 25, has " + std::to_wstring(cols) + L" \u00D7 " + std::to_wstring(rows);
+    const int width = static_cast<int>(notice.size());
+    mvwaddnwstr(stdscr, rows / 2, std::max(0, (cols - width) / 2), notice.c_str(), std::min(width, cols));
+  }
+}
+
+}  // namespace kestrilon

@@ -1,0 +1,117 @@
+// The real terminal: ncursesw on /dev/tty, showing the attached TextScreen
+// and reading the keyboard.
+//
+// The terminal is opened through /dev/tty rather than standard input and
+// output, so standard output stays free (the fatal error report can be
+// redirected) and the menu works even when the streams are pipes. Waiting
+// blocks in poll() on the terminal and on the signal pipe until a key, a
+// signal, the deadline or the next blink toggle; nothing spins.
+//
+// A termination signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) or a terminal that
+// went away ends the run: the next collect_keys or wait throws
+// TerminationRequest, and main() calls restore().
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/colour_map.h"
+#include "host/key_translation.h"
+#include "host/renderer.h"
+#include "platform/host.h"
+
+struct screen;  // curses' SCREEN
+
+namespace kestrilon {
+
+struct TerminalSettings {
+  // Use the terminal's own blink attribute instead of blinking in software.
+  bool terminal_blink = false;
+
+  // KESTRILON_BLINK=terminal selects terminal_blink.
+  static TerminalSettings FromEnvironment();
+};
+
+class TerminalHost : public Terminal {
+ public:
+  // Takes over the terminal. Nothing with a one-line reason in `why_not`
+  // when there is no terminal to run on.
+  static std::unique_ptr<TerminalHost> Open(const TerminalSettings& settings, std::string& why_not);
+
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  void attach(const TextScreen& screen) override;
+  void collect_keys(KeyList& out) override;
+  void wait_for_key(Micros deadline) override;
+  void sleep_until(Micros deadline) override;
+  void discard_keys() override;
+  bool stdin_is_console() override { return stdin_is_console_; }
+  bool stdout_is_console() override { return stdout_is_console_; }
+  void write_stdout(std::string_view text) override;
+
+  // Gives the terminal back as it was (normal screen, cursor shown, the
+  // user's modes), then writes the text kept by write_stdout. Safe to call
+  // more than once; also run at exit and from std::terminate. Afterwards
+  // nothing is drawn; sleep_until still sleeps and wait_for_key waits for a
+  // typed byte, without echo.
+  void restore();
+
+ private:
+  explicit TerminalHost(const TerminalSettings& settings);
+  bool start(std::string& why_not);
+  void register_keys();
+
+  // Waits up to `timeout` (kNever: no limit) for the terminal or the signal
+  // pipe, then reads what has arrived. Throws TerminationRequest.
+  void poll_once(Micros timeout);
+  void read_keys();
+  void handle_signals();
+  [[noreturn]] void lost_terminal();
+  // After restore(): reads typed bytes until one arrives or `deadline`.
+  void after_restore_read(Micros deadline);
+  // The deadline, or the next blink toggle if sooner and needed.
+  Micros wake_time(Micros now, Micros deadline) const;
+
+  // Repaints what changed, if anything did.
+  void paint(Micros now);
+  void paint_layout();
+
+  TerminalSettings settings_;
+  FILE* tty_in_ = nullptr;
+  FILE* tty_out_ = nullptr;
+  int in_fd_ = -1;
+  int out_fd_ = -1;
+  ::screen* curses_ = nullptr;
+  struct termios saved_modes_ {};
+  bool restored_ = false;
+
+  bool stdin_is_console_ = false;
+  bool stdout_is_console_ = false;
+  std::string kept_stdout_;
+
+  RuntimeKeyCodes runtime_keys_;
+  KeyList pending_keys_;
+  std::vector<InputEvent> events_;
+  Micros last_input_check_ = 0;
+  int termination_ = 0;
+
+  const TextScreen* screen_ = nullptr;
+  ScreenRenderer renderer_;
+  ColourMode colour_mode_ = ColourMode::kNone;
+  bool layout_dirty_ = true;
+  bool too_small_ = false;
+  int origin_row_ = 0;
+  int origin_col_ = 0;
+  int cursor_shown_ = -1;  // the curs_set state last set
+  Micros last_paint_ = 0;
+};
+
+}  // namespace kestrilon

@@ -1,0 +1,109 @@
+#include "host/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kestrilon {
+namespace {
+
+// Writes each run as "row,col fg/bg[ blink] text".
+class RunLog : public RunSink {
+ public:
+  void draw_run(int row, int col, RunStyle style, std::string_view bytes) override {
+    runs.push_back(std::to_string(row) + "," + std::to_string(col) + " " + std::to_string(style.fg) + "/" +
+                   std::to_string(style.bg) + (style.blink ? " blink " : " ") + std::string(bytes));
+  }
+  std::vector<std::string> take() { return std::exchange(runs, {}); }
+  std::vector<std::string> runs;
+};
+
+void Put(TextScreen& screen, int row, int col, std::string_view text, int fg, int bg, bool blink = false) {
+  for (char ch : text) {
+    screen.set(row, col++, Cell{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(fg),
+                                static_cast<std::uint8_t>(bg), blink});
+  }
+}
+
+TEST(Renderer, FirstPaintDrawsEveryRowAsOneRun) {
+  TextScreen screen;
+  Put(screen, 2, 1, "Menu", 15, 1);
+  ScreenRenderer renderer(BlinkMode::kSoftware);
+  RunLog log;
+  renderer.paint(screen, false, log);
+  const auto runs = log.take();
+  ASSERT_EQ(runs.size(), 26u);
+  EXPECT_EQ(runs[0], "1,1 7/0 " + std::string(80, ' '));
+  EXPECT_EQ(runs[1], "2,1 15/1 Menu");
+  EXPECT_EQ(runs[2], "2,5 7/0 " + std::string(76, ' '));
+  EXPECT_EQ(runs[25], "25,1 7/0 " + std::string(80, ' '));
+
+  renderer.invalidate();
+  EXPECT_TRUE(renderer.needs_paint(screen, false));
+  renderer.paint(screen, false, log);
+  EXPECT_EQ(log.take().size(), 26u);
+}
+
+TEST(Renderer, RepaintDrawsOnlyChangedCellsOneRunPerColour) {
+  TextScreen screen;
+  ScreenRenderer renderer(BlinkMode::kSoftware);
+  RunLog log;
+  renderer.paint(screen, false, log);
+  log.take();
+  EXPECT_FALSE(renderer.needs_paint(screen, false));
+
+  Put(screen, 3, 10, "AB", 7, 0);
+  Put(screen, 3, 12, "C", 14, 1);
+  Put(screen, 3, 13, "D", 14, 1);
+  Put(screen, 3, 20, "E", 7, 0);
+  Put(screen, 25, 80, "F", 15, 4);
+  Put(screen, 4, 1, " ", 7, 0);  // the same as before: nothing to draw
+  ASSERT_TRUE(renderer.needs_paint(screen, false));
+  renderer.paint(screen, false, log);
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"3,10 7/0 AB", "3,12 14/1 CD", "3,20 7/0 E", "25,80 15/4 F"}));
+
+  EXPECT_FALSE(renderer.needs_paint(screen, false));
+  Put(screen, 3, 10, "A", 7, 0);
+  renderer.paint(screen, false, log);
+  EXPECT_TRUE(log.runs.empty());
+}
+
+TEST(Renderer, SoftwareBlinkHidesBlinkingCellsInTheHiddenHalf) {
+  TextScreen screen;
+  Put(screen, 5, 5, "XY", 14, 0, true);
+  Put(screen, 5, 7, "Z", 14, 0);
+  ScreenRenderer renderer(BlinkMode::kSoftware);
+  RunLog log;
+  renderer.paint(screen, false, log);
+  log.take();
+  EXPECT_TRUE(renderer.software_blinking());
+
+  ASSERT_TRUE(renderer.needs_paint(screen, true));
+  renderer.paint(screen, true, log);
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"5,5 14/0   "}));
+  renderer.paint(screen, false, log);
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"5,5 14/0 XY"}));
+
+  Put(screen, 5, 5, "XY", 14, 0, false);
+  renderer.paint(screen, false, log);
+  EXPECT_TRUE(log.take().empty());
+  EXPECT_FALSE(renderer.software_blinking());
+  EXPECT_FALSE(renderer.needs_paint(screen, true));  // no timer needed any more
+}
+
+TEST(Renderer, TerminalBlinkUsesTheBlinkAttribute) {
+  TextScreen screen;
+  Put(screen, 1, 1, "XY", 14, 0, true);
+  ScreenRenderer renderer(BlinkMode::kTerminal);
+  RunLog log;
+  renderer.paint(screen, true, log);
+  const auto runs = log.take();
+  ASSERT_GE(runs.size(), 2u);
+  EXPECT_EQ(runs[0], "1,1 14/0 blink XY");
+  EXPECT_FALSE(renderer.software_blinking());
+  EXPECT_FALSE(renderer.needs_paint(screen, false));
+}
+
+}  // namespace
+}  // namespace kestrilon
