@@ -56,7 +56,7 @@ void PrintHelp() {
 // Reads the menu file as the program would and prints what it will show.
 int CheckMenuFile(const char* path) {
   using namespace kestrilon;
-  std::filesystem::path file = path != nullptr ? path : std::string(kMenuFileName);
+  const std::filesystem::path file(path != nullptr ? std::string_view(path) : kMenuFileName);
   std::string directory = file.parent_path().string();
   if (directory.empty()) directory = ".";
   PosixFiles files(directory, directory);
