@@ -57,8 +57,8 @@ void PrintHelp() {
 int CheckMenuFile(const char* path) {
   using namespace kestrilon;
   const std::filesystem::path file(path != nullptr ? std::string_view(path) : kMenuFileName);
-  std::string directory = file.parent_path().string();
-  if (directory.empty()) directory = ".";
+  const std::filesystem::path directory_path = file.has_parent_path() ? file.parent_path() : ".";
+  const std::string directory = directory_path.string();
   PosixFiles files(directory, directory);
   std::unique_ptr<InputFile> input;
   int failure = files.open_for_reading(file.filename().string(), input);
