@@ -1,0 +1,77 @@
+# Where `cmake --install` puts Kestrilon, and the Debian package CPack makes
+# of the same tree (`cpack -G DEB` in a build directory, or
+# scripts/package.sh).
+#
+#   bin/kestrilon                              the program
+#   share/kestrilon/kestrilon.sh               the calling script (X, CLS, cls),
+#                                              sourced from the user's shell rc file
+#   share/man/man1/kestrilon.1.gz              the manual page
+#   share/doc/kestrilon/README.md
+#   share/doc/kestrilon/examples/MENU.DAT      a menu to start from
+#
+# Nothing goes to /etc: the calling script defines commands in the user's
+# own shell, so each user sources it from ~/.bashrc or ~/.profile.
+
+include(GNUInstallDirs)
+
+install(TARGETS kestrilon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/shell/kestrilon.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrilon)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/MENU.DAT DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The manual page, compressed as man(1) and Debian expect. gzip -n leaves the
+# name and time out of the header, so the same page gives the same bytes. The
+# page is made along with the program, so a build of the kestrilon target
+# alone is enough for an install.
+set(kestrilon_man_source ${PROJECT_SOURCE_DIR}/docs/kestrilon.1)
+find_program(KESTRILON_GZIP gzip)
+if(KESTRILON_GZIP)
+  set(kestrilon_man_page ${PROJECT_BINARY_DIR}/man/kestrilon.1.gz)
+  add_custom_command(
+    OUTPUT ${kestrilon_man_page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND ${KESTRILON_GZIP} -9 -n -c ${kestrilon_man_source} > ${kestrilon_man_page}
+    DEPENDS ${kestrilon_man_source}
+    COMMENT "Compressing the manual page kestrilon.1"
+    VERBATIM)
+  add_custom_target(kestrilon_man_page DEPENDS ${kestrilon_man_page})
+  add_dependencies(kestrilon kestrilon_man_page)
+else()
+  set(kestrilon_man_page ${kestrilon_man_source})
+endif()
+install(FILES ${kestrilon_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The Debian package.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kestrilon)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Kestrilon developers")
+set(CPACK_PACKAGE_CONTACT "Kestrilon developers <dev@kestrilon.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen application launcher for terminals")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kestrilon developers <dev@kestrilon.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The long description: CPack puts the summary line before it and indents
+# each line by one space; the empty line becomes the " ." paragraph break.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Kestrilon paints a DOS-style 80 x 25 colour text screen and shows the
+entries of a hand-written MENU.DAT as raised buttons. Pick one with the
+arrow keys or by typing the start of its title and press Enter: Kestrilon
+writes the entry's commands into a batch file and exits, and the calling
+shell script (the X command) runs them in the current shell.
+
+Source /usr/share/kestrilon/kestrilon.sh from ~/.bashrc or ~/.profile to
+get the X command; an example menu is in /usr/share/doc/kestrilon/examples.")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# `cpack --config CPackSourceConfig.cmake` would pack the source tree: leave
+# out build directories and version control.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/\\\\.cache/")
+
+include(CPack)
