@@ -1,0 +1,34 @@
+#include "handoff/batch_file.h"
+
+#include <string>
+
+#include "platform/errors.h"
+
+namespace kestrilon {
+namespace {
+
+void Check(int failure, unsigned location) {
+  if (failure != 0) throw FatalError{failure, location};
+}
+
+}  // namespace
+
+BatchFile::BatchFile(Machine& m, std::string_view dos_name, unsigned location) : m_(m) {
+  m_.hook.step();
+  m_.state.events.f1_dead = true;
+  Check(m_.host.files().create_replacing(dos_name, file_), location);
+}
+
+void BatchFile::WriteLine(std::string_view text, unsigned location) {
+  m_.hook.step();
+  std::string line(text);
+  line += "\r\n";
+  Check(file_->write(line), location);
+}
+
+void BatchFile::Close(unsigned location) {
+  m_.hook.step();
+  Check(file_->commit(), location);
+}
+
+}  // namespace kestrilon

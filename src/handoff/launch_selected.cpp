@@ -1,0 +1,47 @@
+// LaunchSelected: the highlighted entry's commands into C:AUTOEXE.BAT,
+// between "CLS" and the line that tells how to get back to the menu; then
+// a clear screen in light grey on black, and the program ends.
+#include "handoff/batch_file.h"
+#include "handoff/launch.h"
+
+namespace kestrilon {
+namespace {
+
+constexpr std::string_view kFirstLine = "CLS";
+constexpr std::string_view kLastLine = "echo Type X to Return to Main Menu";
+constexpr int kFirstCommandField = 2;
+
+constexpr unsigned kLocationCreate = 0x0200;
+constexpr unsigned kLocationWriteFirst = 0x0210;
+constexpr unsigned kLocationWriteCommand = 0x0220;
+constexpr unsigned kLocationWriteLast = 0x0230;
+constexpr unsigned kLocationClose = 0x0240;
+
+}  // namespace
+
+int LaunchSelected(Machine& m) {
+  // The launch works on the entry for which Enter was pressed: the arrows
+  // wait until the program has ended.
+  NavigationHold hold(m.state.events);
+  m.hook.step();
+  const int entry = m.state.selection.SelIndex;
+  m.hook.step();
+  if (m.state.menu.Title(entry).find('-') != std::string::npos) PromptParameter(m);
+
+  BatchFile file(m, kLaunchFileName, kLocationCreate);
+  file.WriteLine(kFirstLine, kLocationWriteFirst);
+  for (int field = kFirstCommandField; field <= kFieldsPerEntry; ++field) {
+    m.hook.step();
+    const std::string& command = m.state.menu.Field(entry, field);
+    if (!command.empty()) file.WriteLine(command, kLocationWriteCommand);
+  }
+  file.WriteLine(kLastLine, kLocationWriteLast);
+  file.Close(kLocationClose);
+  m.CloseConsoleChannel();
+
+  m.SetColour(7, 0);
+  m.ClearScreen();
+  return 0;
+}
+
+}  // namespace kestrilon

@@ -1,0 +1,56 @@
+// The parameter prompt's line entry as a pure model: a line of at most 255
+// characters, a cursor within it and the insert mode, changed one key at a
+// time; and the rule that turns an accepted line into the answer. No screen,
+// no keyboard, no sound: LineEntry draws the line, reads the keys and beeps.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/key.h"
+
+namespace kestrilon {
+
+inline constexpr std::size_t kMaxLineLength = 255;
+
+enum class EditResult {
+  kIgnored,   // a key the line entry has no use for: nothing changed
+  kEdited,    // the line, the cursor or the mode may have changed
+  kRefused,   // the key would make the line longer than 255: nothing changed, beep
+  kAccepted,  // Enter
+  kBreak,     // Ctrl+C (or Ctrl+Break)
+};
+
+class LineEditor {
+ public:
+  // Starts an empty line in overtype mode, cursor at its start.
+  void Clear();
+  EditResult Apply(Key key);
+
+  const std::string& text() const { return text_; }
+  // 0 .. text().size(): the position of the character under the cursor.
+  std::size_t cursor() const { return cursor_; }
+  bool insert_mode() const { return insert_; }
+
+ private:
+  // Writes `count` copies of `ch` at the cursor in the current mode, or
+  // refuses all of them when the line would grow beyond its limit.
+  EditResult Write(char ch, std::size_t count);
+  std::size_t PreviousWordStart() const;
+  std::size_t NextWordStart() const;
+
+  std::string text_;
+  std::size_t cursor_ = 0;
+  bool insert_ = false;
+};
+
+// The answer an accepted line gives: leading spaces skipped; a double quote
+// then takes everything up to the next double quote (or the end of the line);
+// otherwise everything up to a comma (or the end), trailing spaces removed.
+// Only spaces may follow the answer; anything else (a comma, text after the
+// closing quote) rejects the line, and the result is empty.
+std::optional<std::string> ParseAnswer(std::string_view line);
+
+}  // namespace kestrilon

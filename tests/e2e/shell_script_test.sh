@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The calling script, shell/kestrilon.sh, in real interactive shells (bash,
+# dash, and zsh when installed) in tmux at 80 x 25, with the real program:
+#   - Enter on an entry: its commands run in that shell (a marker file
+#     written where the entry's `cd` went), and the shell stays there;
+#   - Esc: the quit file runs ("Type X to return to Main Menu"), and an
+#     older launch file on another drive C is not run;
+#   - an entry whose commands end in X brings the menu back, and the lines
+#     after that X do not run;
+#   - a run that ends with a non-zero status runs nothing, not even the file
+#     an earlier run left.
+# Run as: bash tests/e2e/shell_script_test.sh <kestrilon-binary> <source-dir>
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+SCRIPT="$KSRC/shell/kestrilon.sh"
+
+# crlf FILE LINE...: FILE holds the lines, each ended by CR LF.
+crlf() {
+  local file=$1
+  shift
+  printf '%s\r\n' "$@" >"$file"
+}
+
+# wait_file PATH [SECONDS]: until PATH exists.
+wait_file() {
+  local i
+  for i in $(seq $((${2:-10} * 20))); do
+    [ -e "$1" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# passed TEXT: reports TEXT as passed unless a check of this case failed.
+passed() {
+  [ "$FAILURES" -eq "$case_failures" ] && pass "$1"
+}
+
+# shell_session NAME SHELL-COMMAND HOME: an interactive shell with a clean
+# environment in session NAME, the calling script sourced. Returns once the
+# shell has sourced it.
+shell_session() {
+  local name=$1 shell=$2 home=$3
+  q() { printf %q "$1"; }
+  mkdir -p "$home/tmp"
+  rm -f "$home/sourced"
+  local inner="exec env -i TERM=\"\$TERM\" HOME=$(q "$home") PATH=$(q "$PATH") TMPDIR=$(q "$home/tmp") PS1='$ ' \
+KESTRILON_HOME=$(q "$home/menu dir") KESTRILON_BIN=$(q "$KBIN") KESTRILON_SOUND=off KESTRILON_BLINK=terminal $shell"
+  t new-session -d -s "$name" -x 80 -y 25 -c "$home" "sh -c $(q "$inner")"
+  keys "$name" ". $(q "$SCRIPT") && : >$(q "$home/sourced")" Enter
+  wait_file "$home/sourced" || { fail "$name: the shell did not source the script"; return 1; }
+}
+
+# run_shell_command NAME COMMAND FILE: types COMMAND (which must write FILE)
+# at the shell prompt and waits for FILE.
+run_shell_command() {
+  keys "$1" "$2" Enter
+  wait_file "$3" || fail "$1: the shell did not run: $2"
+}
+
+t -f /dev/null new-session -d -s keeper -x 80 -y 25 "exec sleep 600"
+t set -g status off
+
+shells=("bash --norc --noprofile -i" "dash -i")
+if command -v zsh >/dev/null; then shells+=("zsh -f -i"); else skip "zsh is not installed"; fi
+
+for shell in "${shells[@]}"; do
+  tag=${shell%% *}
+  home=$(case_dir "$tag")
+  menu="$home/menu dir"  # a folder name with a blank in it
+  target="$home/target"
+  drive_c="$home/drive c"
+  mkdir -p "$menu" "$target" "$drive_c"
+  crlf "$menu/MENU.DAT" \
+    "Go There,cd $target,pwd >where.txt,echo launched-marker" \
+    "Again,echo again >$home/again.txt,X,echo after >$home/after.txt"
+
+  # --- Enter: the entry's commands run in this shell.
+  case_failures=$FAILURES
+  name="$tag-launch"
+  shell_session "$name" "$shell" "$home" || continue
+  keys "$name" "X" Enter
+  if ! wait_text "$name" "Go There"; then
+    fail "$name: the menu did not show"
+  else
+    keys "$name" Enter
+    wait_file "$target/where.txt" || fail "$name: the entry's commands did not run"
+    [ "$(cat "$target/where.txt" 2>/dev/null)" = "$target" ] || fail "$name: the entry's cd did not take effect"
+    wait_text "$name" "launched-marker" || fail "$name: the entry's echo did not show"
+    wait_text "$name" "Type X to Return to Main Menu" || fail "$name: the launch file's last line did not show"
+    run_shell_command "$name" "pwd >../cwd.txt" "$home/cwd.txt"
+    [ "$(cat "$home/cwd.txt" 2>/dev/null)" = "$target" ] || fail "$name: the shell is not where the entry went"
+    not_found=$(pane_text "$name" | grep -i "not found")
+    [ -z "$not_found" ] || fail "$name: a batch line was not a command: $not_found"
+    [ -z "$(ls -A "$home/tmp")" ] || fail "$name: the batch file's copy was left: $(ls -A "$home/tmp")"
+    check_no_partial "$menu"
+    passed "$name: Enter ran the entry in the shell, which stayed in $target"
+  fi
+  stop "$name"
+
+  # --- Esc, with drive C elsewhere holding an older launch file.
+  case_failures=$FAILURES
+  name="$tag-quit"
+  crlf "$drive_c/AUTOEXE.BAT" "echo stale-launch-marker"
+  touch -d '1 hour' "$drive_c/AUTOEXE.BAT"  # even newer than the quit file
+  shell_session "$name" "$shell" "$home" || continue
+  keys "$name" "KESTRILON_DRIVE_C='$drive_c' X" Enter
+  if ! wait_text "$name" "Go There"; then
+    fail "$name: the menu did not show"
+  else
+    keys "$name" Escape
+    wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit file did not run"
+    rm -f "$home/cwd.txt"
+    run_shell_command "$name" "pwd >'$home/cwd.txt'" "$home/cwd.txt"
+    [ "$(cat "$home/cwd.txt")" = "$menu" ] || fail "$name: after the quit the shell is not in the menu's folder"
+    pane_text "$name" | grep -q "stale-launch-marker" && fail "$name: the older launch file ran"
+    passed "$name: Esc ran the quit file, not the older launch file"
+  fi
+  stop "$name"
+
+  # --- An entry ending in X: the menu comes back; the lines after X do not run.
+  case_failures=$FAILURES
+  name="$tag-again"
+  rm -f "$drive_c/AUTOEXE.BAT"
+  shell_session "$name" "$shell" "$home" || continue
+  keys "$name" "X" Enter
+  if ! wait_text "$name" "Again"; then
+    fail "$name: the menu did not show"
+  else
+    keys "$name" "A" Enter  # the quick search finds entry 2
+    wait_file "$home/again.txt" || fail "$name: the entry did not run"
+    wait_text "$name" "Go There" || fail "$name: the menu did not come back"
+    keys "$name" Escape
+    wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit after the menu came back did not run"
+    rm -f "$home/status.txt"
+    run_shell_command "$name" ": >'$home/status.txt'" "$home/status.txt"
+    [ -e "$home/after.txt" ] && fail "$name: a line after X ran"
+    passed "$name: X in an entry brought the menu back"
+  fi
+  stop "$name"
+
+  # --- A run that fails runs nothing, not even an earlier run's file.
+  case_failures=$FAILURES
+  name="$tag-failed"
+  crlf "$menu/AUTOEXE.BAT" "echo stale-marker >'$home/stale.txt'"
+  mv "$menu/MENU.DAT" "$menu/MENU.OFF"
+  shell_session "$name" "$shell" "$home" || continue
+  # Standard output to a file: the report is written there, without its wait
+  # for a key.
+  rm -f "$home/status.txt"
+  run_shell_command "$name" "X >'$home/report.txt'; echo \$? >'$home/status.txt'" "$home/status.txt"
+  [ "$(cat "$home/status.txt")" = 53 ] || fail "$name: X returned $(cat "$home/status.txt"), want 53"
+  grep -q "File not found" "$home/report.txt" || fail "$name: no report on standard output"
+  [ -e "$home/stale.txt" ] && fail "$name: the earlier run's file ran"
+  passed "$name: a failed run ran nothing and X returned its status"
+  mv "$menu/MENU.OFF" "$menu/MENU.DAT"
+  stop "$name"
+done
+
+e2e_finish
