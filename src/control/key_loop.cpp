@@ -49,6 +49,9 @@ int Program::KeyLoop() {
         continue;
       }
       if (s.KeyText == "\r") {
+        // The launch works on the entry that was highlighted at Enter: no
+        // arrow may move it from here on.
+        NavigationHold hold(s.events);
         step();
         s.SearchText.clear();
         return LaunchSelected(m);

@@ -4,8 +4,7 @@
 // The whole entry is one operation that waits: it takes no step, so trapped
 // presses made meanwhile (F1, the arrows) stay pending until it is over. It
 // therefore reads the keyboard itself (collecting keys routes trapped ones
-// to their events) and writes to the screen directly, with the same rules
-// as the print services: wrap after column 80, rows 1 to 24 scroll.
+// to their events) and writes with the print services' step-free forms.
 #include <algorithm>
 
 #include "handoff/launch.h"
@@ -21,47 +20,8 @@ constexpr std::string_view kRedo = "Redo from start";
 constexpr double kBeepHz = 800;
 constexpr auto kBeepMicros = static_cast<Micros>(1e6 / kTicksPerSecond + 0.5);
 
-Cell Blank(const PrintState& print) {
-  return Cell{' ', static_cast<std::uint8_t>(print.fg & 15), static_cast<std::uint8_t>(print.bg & 7),
-              print.fg >= 16};
-}
-
 void BlankRow(Machine& m, int row) {
-  for (int col = 1; col <= TextScreen::kCols; ++col) m.screen.set(row, col, Blank(m.print));
-}
-
-void ScrollTextArea(Machine& m) {
-  for (int row = 1; row < kScrollRows; ++row)
-    for (int col = 1; col <= TextScreen::kCols; ++col) m.screen.set(row, col, m.screen.at(row + 1, col));
-  BlankRow(m, kScrollRows);
-}
-
-// The print cursor to column 1 of the next row, scrolling below row 24.
-void NextRow(Machine& m) {
-  m.print.wrap_pending = false;
-  m.print.col = 1;
-  if (m.print.row + 1 > kScrollRows)
-    ScrollTextArea(m);
-  else
-    ++m.print.row;
-}
-
-// Text at the print cursor, as PrintText writes it (a text that does not
-// fit the rest of the row starts on the next one), without a step.
-void Write(Machine& m, std::string_view text) {
-  PrintState& print = m.print;
-  const int room = print.wrap_pending ? 0 : TextScreen::kCols - print.col + 1;
-  if (static_cast<int>(text.size()) > room && (print.col != 1 || print.wrap_pending)) NextRow(m);
-  for (char ch : text) {
-    if (print.wrap_pending) NextRow(m);
-    Cell cell = Blank(print);
-    cell.ch = static_cast<unsigned char>(ch);
-    m.screen.set(print.row, print.col, cell);
-    if (print.col == TextScreen::kCols)
-      print.wrap_pending = true;
-    else
-      ++print.col;
-  }
+  for (int col = 1; col <= TextScreen::kCols; ++col) m.screen.set(row, col, m.BlankCell());
 }
 
 // The typed line on screen: it starts where the print cursor stood after
@@ -78,11 +38,11 @@ class Echo {
     // the cursor when it stands beyond it.
     const std::size_t last = std::max(cells == 0 ? 0 : cells - 1, editor.cursor());
     while (RowOf(last) > kScrollRows) {
-      ScrollTextArea(m_);
+      m_.ScrollTextArea();
       --row_;
     }
     for (std::size_t pos = 0; pos < cells; ++pos) {
-      Cell cell = Blank(m_.print);
+      Cell cell = m_.BlankCell();
       if (pos < length) cell.ch = static_cast<unsigned char>(editor.text()[pos]);
       m_.screen.set(RowOf(pos), ColOf(pos), cell);
     }
@@ -93,7 +53,7 @@ class Echo {
   // The print cursor to column 1 of the row after the line's last character.
   void LeaveLine() {
     m_.print.row = RowOf(shown_ == 0 ? 0 : shown_ - 1);
-    NextRow(m_);
+    m_.NewLine();
   }
 
  private:
@@ -120,28 +80,6 @@ class VisibleCursor {
   TextScreen& screen_;
 };
 
-// Beeps never overlap each other or a tone of the program's own; the entry
-// waits for its last beep before it returns, so the next tone starts clear.
-class Beeper {
- public:
-  explicit Beeper(Machine& m) : m_(m) {}
-  void Beep() {
-    WaitUntil(std::max(end_, m_.tone_end()));
-    const Micros start = m_.host.now();
-    m_.host.speaker().play(kBeepHz, start, kBeepMicros);
-    end_ = start + kBeepMicros;
-  }
-  void Finish() { WaitUntil(end_); }
-
- private:
-  void WaitUntil(Micros moment) {
-    if (m_.host.now() < moment) m_.host.terminal().sleep_until(moment);
-  }
-
-  Machine& m_;
-  Micros end_ = 0;
-};
-
 Key NextKey(Machine& m) {
   for (;;) {
     m.CollectKeys();
@@ -157,17 +95,16 @@ Key NextKey(Machine& m) {
 
 std::string LineEntry(Machine& m) {
   VisibleCursor cursor(m.screen);
-  Beeper beeper(m);
   LineEditor editor;
   for (;;) {
-    Write(m, kQuestion);
+    m.WriteText(kQuestion);
     editor.Clear();
     Echo echo(m);
     echo.Draw(editor);
     EditResult result = EditResult::kEdited;
     while (result != EditResult::kAccepted) {
       result = editor.Apply(NextKey(m));
-      if (result == EditResult::kRefused) beeper.Beep();
+      if (result == EditResult::kRefused) m.SoundTone(kBeepHz, kBeepMicros);
       if (result == EditResult::kBreak) {
         echo.LeaveLine();
         throw BreakSignal{};
@@ -175,14 +112,11 @@ std::string LineEntry(Machine& m) {
       echo.Draw(editor);
     }
     echo.LeaveLine();
-    if (std::optional<std::string> answer = ParseAnswer(editor.text())) {
-      beeper.Finish();
-      return *answer;
-    }
+    if (std::optional<std::string> answer = ParseAnswer(editor.text())) return *answer;
     BlankRow(m, m.print.row);
-    NextRow(m);
-    Write(m, kRedo);
-    NextRow(m);
+    m.NewLine();
+    m.WriteText(kRedo);
+    m.NewLine();
   }
 }
 

@@ -69,12 +69,22 @@ class Machine {
   void PrintText(std::string_view text, bool line_end = false);
   void ClearScreen();
 
+  // The print services' effects without their step, for an operation that
+  // waits and so must not let trapped presses in (the line entry).
+  void WriteText(std::string_view text);  // PrintText without a line end
+  void NewLine();                         // column 1 of the next row; scrolls below row 24
+  void ScrollTextArea();                  // rows 1 to 24 up one, row 24 blanked
+  Cell BlankCell() const;                 // a blank in the current colour
+
   // Sound. PlayTone waits for the tone before to end, starts this one and
   // returns while it sounds.
   void PlayTone(double frequency_hz, double duration_ticks);
   void PlayTone(Tone tone) { PlayTone(tone.frequency_hz, tone.duration_ticks); }
   void PlayChirp();
   void StopTone();                 // silences at once and forgets the timeline
+  // Puts a tone of `length` on the timeline without a step or range check:
+  // waits for the tone before, starts this one and returns.
+  void SoundTone(double frequency_hz, Micros length);
   Micros tone_end() const { return tone_end_; }
 
   // Keyboard. PollKey never waits: "", one character, or "\0" and a scan code.
@@ -105,7 +115,6 @@ class Machine {
   void RestorePrintState(const PrintState& saved) { print = saved; }
 
  private:
-  void LineEnd();
   void PutChar(unsigned char ch);
 
   KeyList arrived_;

@@ -11,18 +11,18 @@ constexpr int kScrollRows = 24;
 constexpr unsigned kLocationSetColour = 0x0010;
 constexpr unsigned kLocationMoveCursor = 0x0020;
 
-Cell Blank(const PrintState& print) {
+}  // namespace
+
+Cell Machine::BlankCell() const {
   return Cell{' ', static_cast<std::uint8_t>(print.fg & 15), static_cast<std::uint8_t>(print.bg & 7),
               print.fg >= 16};
 }
 
-void ScrollTextArea(TextScreen& screen, const PrintState& print) {
+void Machine::ScrollTextArea() {
   for (int row = 1; row < kScrollRows; ++row)
     for (int col = 1; col <= TextScreen::kCols; ++col) screen.set(row, col, screen.at(row + 1, col));
-  for (int col = 1; col <= TextScreen::kCols; ++col) screen.set(kScrollRows, col, Blank(print));
+  for (int col = 1; col <= TextScreen::kCols; ++col) screen.set(kScrollRows, col, BlankCell());
 }
-
-}  // namespace
 
 void Machine::SetColour(int fg, int bg) {
   hook.step();
@@ -42,11 +42,11 @@ void Machine::MoveCursor(int row, int col) {
 
 // The cursor goes to column 1 of the next row; below row 24 the text area
 // scrolls up first and the cursor stays on row 24.
-void Machine::LineEnd() {
+void Machine::NewLine() {
   print.wrap_pending = false;
   print.col = 1;
   if (print.row + 1 > kScrollRows) {
-    ScrollTextArea(screen, print);
+    ScrollTextArea();
     print.row = kScrollRows;
   } else {
     ++print.row;
@@ -54,8 +54,8 @@ void Machine::LineEnd() {
 }
 
 void Machine::PutChar(unsigned char ch) {
-  if (print.wrap_pending) LineEnd();
-  Cell cell = Blank(print);
+  if (print.wrap_pending) NewLine();
+  Cell cell = BlankCell();
   cell.ch = ch;
   screen.set(print.row, print.col, cell);
   if (print.col == TextScreen::kCols)
@@ -64,19 +64,23 @@ void Machine::PutChar(unsigned char ch) {
     ++print.col;
 }
 
-void Machine::PrintText(std::string_view text, bool line_end) {
-  hook.step();
+void Machine::WriteText(std::string_view text) {
   // A text that does not fit the rest of the row starts on the next one,
   // unless the cursor is already in column 1.
   const int room = print.wrap_pending ? 0 : TextScreen::kCols - print.col + 1;
-  if (!text.empty() && static_cast<int>(text.size()) > room && (print.col != 1 || print.wrap_pending)) LineEnd();
+  if (!text.empty() && static_cast<int>(text.size()) > room && (print.col != 1 || print.wrap_pending)) NewLine();
   for (char ch : text) PutChar(static_cast<unsigned char>(ch));
-  if (line_end) LineEnd();
+}
+
+void Machine::PrintText(std::string_view text, bool line_end) {
+  hook.step();
+  WriteText(text);
+  if (line_end) NewLine();
 }
 
 void Machine::ClearScreen() {
   hook.step();
-  const Cell blank = Blank(print);
+  const Cell blank = BlankCell();
   for (int row = 1; row <= TextScreen::kRows; ++row)
     for (int col = 1; col <= TextScreen::kCols; ++col) screen.set(row, col, blank);
   print.row = 1;

@@ -24,14 +24,21 @@ void Machine::PlayTone(double frequency_hz, double duration_ticks) {
     StopTone();
     return;
   }
-  // The wait holds trapped presses: no step happens until it is over.
-  if (host.now() < tone_end_) host.terminal().sleep_until(tone_end_);
   // The small epsilon keeps 0.05 * 32 = 1.6 (and 1 * 32) from rounding down
   // a step through floating-point noise.
   const double steps = std::floor(duration_ticks * kToneStepsPerTick + 1e-9);
-  if (steps < 1) return;  // too short to make one step: nothing sounds
+  if (steps < 1) {  // too short to make one step: nothing sounds
+    SoundTone(frequency_hz, 0);
+    return;
+  }
+  SoundTone(frequency_hz, static_cast<Micros>(std::llround(steps * kMicrosPerToneStep)));
+}
+
+void Machine::SoundTone(double frequency_hz, Micros length) {
+  // The wait holds trapped presses: no step happens until it is over.
+  if (host.now() < tone_end_) host.terminal().sleep_until(tone_end_);
+  if (length <= 0) return;
   const Micros start = host.now();
-  const auto length = static_cast<Micros>(std::llround(steps * kMicrosPerToneStep));
   host.speaker().play(frequency_hz, start, length);
   tone_end_ = start + length;
 }
