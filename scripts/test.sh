@@ -14,3 +14,5 @@ for variant in release sanitize; do
   echo "== tests ($variant)"
   ctest --test-dir "$dir" --output-on-failure -j"$jobs"
 done
+echo "== fuzzing"
+FUZZ_SECONDS=${FUZZ_SECONDS:-30} ./scripts/fuzz.sh

@@ -18,7 +18,7 @@ inline constexpr std::size_t kMaxLineLength = 255;
 enum class EditResult {
   kIgnored,   // a key the line entry has no use for: nothing changed
   kEdited,    // the line, the cursor or the mode may have changed
-  kRefused,   // the key would make the line longer than 255: nothing changed, beep
+  kRefused,   // the key would make the line longer than 255: line and cursor unchanged, beep
   kAccepted,  // Enter
   kBreak,     // Ctrl+C (or Ctrl+Break)
 };

@@ -14,7 +14,7 @@ inline constexpr int kFieldsPerEntry = 10;
 using MenuRecord = std::array<std::string, kFieldsPerEntry>;
 
 struct MenuTable {
-  std::array<MenuRecord, kMaxEntries> entries{};
+  std::array<MenuRecord, kMaxEntries> entries;
   int EntryCount = 0;
 
   // Entry 1..60, field 1..10.
