@@ -6,7 +6,7 @@
 #   share/kestrilon/kestrilon.sh               the calling script (X, CLS, cls),
 #                                              sourced from the user's shell rc file
 #   share/man/man1/kestrilon.1.gz              the manual page
-#   share/doc/kestrilon/README.md
+#   share/doc/kestrilon/README.md, docs/screen.png
 #   share/doc/kestrilon/examples/MENU.DAT      a menu to start from
 #
 # Nothing goes to /etc: the calling script defines commands in the user's
@@ -17,7 +17,9 @@ include(GNUInstallDirs)
 install(TARGETS kestrilon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/shell/kestrilon.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrilon)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/MENU.DAT DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The README with the picture it shows, at the same relative place.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/screen.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The manual page, compressed as man(1) and Debian expect. gzip -n leaves the
 # name and time out of the header, so the same page gives the same bytes. The
