@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The tones of a real run, recorded with KESTRILON_SOUND=wav:FILE: a menu of
+# three entries builds with three button clicks (854 Hz, 1/32 tick each, one
+# right after the other), and Esc quits with the chirp (300, 425, 550 Hz,
+# one tick each).
+source "$(dirname "$0")/lib.sh"
+
+dir=$(case_dir wav)
+printf 'One,echo 1\r\nTwo,echo 2\r\nThree,echo 3\r\n' >"$dir/MENU.DAT"
+wav="$dir/tones.wav"
+start quit "$dir" -- "KESTRILON_SOUND=wav:$wav"
+wait_text quit "Three" || fail "the menu did not show"
+keys quit Escape
+check_exit quit 0
+[ -s "$wav" ] || fail "no WAV file written"
+
+measured=$(python3 "$E2E_DIR/wav_tones.py" "$wav") || fail "the WAV file could not be read"
+echo "$measured"
+if python3 - "$measured" <<'PY'; then pass "three clicks and the chirp, measured in the WAV file"; else fail "the tones differ from the expected ones"; fi
+import sys
+lines = [line.split() for line in sys.argv[1].strip().splitlines()]
+assert len(lines) == 2, "two stretches of sound expected (the clicks, the chirp), got %d" % len(lines)
+
+def near(value, want, tolerance):
+    return abs(value - want) <= tolerance
+
+step_ms, tick_ms = 1.717, 54.945
+clicks, chirp = lines
+# Three back-to-back clicks sound as one stretch of 854 Hz.
+assert near(float(clicks[1]), 3 * step_ms, 0.6), "clicks last %s ms" % clicks[1]
+freq = float(clicks[2].split(":")[0])
+assert near(freq, 854, 854 * 0.04), "clicks at %s Hz" % freq
+# The chirp: three ticks, rising.
+assert near(float(chirp[1]), 3 * tick_ms, 1.5), "chirp lasts %s ms" % chirp[1]
+# A period that straddles two pitches reads as a sliver of its own.
+parts = [tuple(map(float, p.split(":"))) for p in chirp[2:]]
+parts = [p for p in parts if p[1] > 5]
+assert len(parts) == 3, "three pitches expected in the chirp: %s" % chirp[2:]
+for (freq, length), want in zip(parts, (300, 425, 550)):
+    assert near(freq, want, want * 0.02), "chirp tone at %.1f Hz, want %d" % (freq, want)
+    assert near(length, tick_ms, 4), "chirp tone of %.2f ms, want %.2f" % (length, tick_ms)
+PY
+e2e_finish
