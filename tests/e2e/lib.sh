@@ -18,7 +18,10 @@ FAILURES=0
 MOUNTS=()
 
 e2e_cleanup() {
+  local socket
+  socket=$(tmux -L "$SOCK" display -p -t keeper '#{socket_path}' 2>/dev/null)
   tmux -L "$SOCK" kill-server 2>/dev/null
+  [ -n "$socket" ] && rm -f "$socket"
   local m
   for m in "${MOUNTS[@]+"${MOUNTS[@]}"}"; do umount "$m" 2>/dev/null; done
   chmod -R u+rwx "$TMPROOT" 2>/dev/null
