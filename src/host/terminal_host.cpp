@@ -341,7 +341,10 @@ void TerminalHost::wait_for_key(Micros deadline) {
     poll_once(wake_time(now, deadline) - now);
     paint(SteadyNow());
   }
-  last_input_check_ = SteadyNow();
+  // The screen is up to date as the wait ends: busy work that follows (a
+  // key's handler) is painted at the next wait, or once it has run for the
+  // busy paint interval, not at its first step.
+  last_input_check_ = last_paint_ = SteadyNow();
 }
 
 void TerminalHost::sleep_until(Micros deadline) {
