@@ -358,12 +358,19 @@ void TerminalHost::sleep_until(Micros deadline) {
     }
     return;
   }
-  paint(SteadyNow());
-  for (Micros now = SteadyNow(); now < deadline; now = SteadyNow()) {
+  // A wait shorter than the busy paint interval (the click between two
+  // buttons while the grid is drawn) paints like busy work: only once the
+  // interval has passed since the last paint. The grid still builds up
+  // visibly, in a handful of frames rather than one per button.
+  const Micros start = SteadyNow();
+  const bool paints = deadline - start >= kBusyPaintInterval || start - last_paint_ >= kBusyPaintInterval;
+  if (paints) paint(start);
+  for (Micros now = start; now < deadline; now = SteadyNow()) {
     poll_once(wake_time(now, deadline) - now);
-    paint(SteadyNow());
+    if (paints) paint(SteadyNow());
   }
   last_input_check_ = SteadyNow();
+  if (paints) last_paint_ = last_input_check_;
 }
 
 void TerminalHost::discard_keys() {
