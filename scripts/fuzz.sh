@@ -17,20 +17,8 @@ case "$seconds" in
   '' | *[!0-9]*) echo "fuzz.sh: FUZZ_SECONDS must be a whole number of seconds" >&2; exit 2 ;;
 esac
 
-# clang++ 14 and its fuzzer runtime; installed when missing, as
-# scripts/install-deps.sh does for the rest.
-packages=(cmake clang libclang-rt-14-dev)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-fi
+# clang++ 14 and its fuzzer runtime, installed when missing.
+./scripts/install-deps.sh cmake clang libclang-rt-14-dev
 compiler=$(command -v clang++-14 || command -v clang++)
 
 build=build/fuzz

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Kestrilon need,
-# only those that are missing. Needs root (or sudo) when anything is missing.
+# only those that are missing; given package names, those instead. Needs
+# root (or sudo) when anything is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev portaudio19-dev tmux)
+[ $# -gt 0 ] && packages=("$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -7,13 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-if ! command -v dpkg-shlibdeps >/dev/null; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  echo "Installing: dpkg-dev"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq dpkg-dev
-fi
+./scripts/install-deps.sh dpkg-dev
 
 build=build/package
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKESTRILON_TESTS=OFF >/dev/null
