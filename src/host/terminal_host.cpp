@@ -33,6 +33,9 @@ constexpr Micros kBlinkHalfPeriod = 250'000;   // software blink: shown, then hi
 
 TerminalHost* g_active = nullptr;
 std::terminate_handler g_previous_terminate = nullptr;
+// Whether keys have been read since the screen was last drawn: their
+// result is still to be shown (there is one active host at a time).
+bool g_keys_unshown = false;
 
 void RestoreAtExit() {
   if (g_active) g_active->restore();
@@ -359,11 +362,14 @@ void TerminalHost::sleep_until(Micros deadline) {
     return;
   }
   // A wait shorter than the busy paint interval (the click between two
-  // buttons while the grid is drawn) paints like busy work: only once the
-  // interval has passed since the last paint. The grid still builds up
-  // visibly, in a handful of frames rather than one per button.
+  // buttons while the grid is drawn) paints like busy work, once the
+  // interval has passed since the last paint: the grid builds up visibly, in
+  // a handful of frames rather than one per button. It paints at once when
+  // a key's result is still to be shown (the second step tone of a key that
+  // moves to the next column), so the tone does not hold the screen back.
   const Micros start = SteadyNow();
-  const bool paints = deadline - start >= kBusyPaintInterval || start - last_paint_ >= kBusyPaintInterval;
+  const bool paints = g_keys_unshown || deadline - start >= kBusyPaintInterval ||
+                      start - last_paint_ >= kBusyPaintInterval;
   if (paints) paint(start);
   for (Micros now = start; now < deadline; now = SteadyNow()) {
     poll_once(wake_time(now, deadline) - now);
@@ -424,6 +430,7 @@ void TerminalHost::read_keys() {
                                           : InputEvent::Char(static_cast<int>(value)));
   }
   TranslateInput(events_, runtime_keys_, pending_keys_);
+  if (!events_.empty()) g_keys_unshown = true;
 }
 
 void TerminalHost::handle_signals() {
@@ -484,6 +491,7 @@ void TerminalHost::paint(Micros now) {
   }
   if (!drew) return;
   last_paint_ = now;
+  g_keys_unshown = false;
 
   const int show = !too_small_ && screen_ != nullptr && screen_->cursor_visible() ? 1 : 0;
   if (show) {
