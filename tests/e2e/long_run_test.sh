@@ -17,7 +17,7 @@ fi
 
 if ! command -v valgrind >/dev/null; then
   skip "valgrind is not installed"
-elif grep -q AddressSanitizer "$KBIN" 2>/dev/null; then
+elif grep -qa __asan_init "$KBIN"; then
   skip "valgrind does not run a sanitizer build"
 else
   dir=$(case_dir memcheck)
