@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds Kestrilon and runs all its tests: first a normal build, then one
-# with the address and undefined-behaviour sanitizers.
+# Builds Kestrilon and runs all its tests: a normal build, then one with
+# the address and undefined-behaviour sanitizers (unit, host and end-to-end
+# tests in each), then a bounded run of every fuzz target. Ends with one
+# summary line of the tests that passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 jobs=$(nproc)
+passed=0
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 for variant in release sanitize; do
   dir="build/$variant"
   flags=()
@@ -12,7 +17,10 @@ for variant in release sanitize; do
   cmake -S . -B "$dir" "${flags[@]}" >/dev/null
   cmake --build "$dir" -j"$jobs"
   echo "== tests ($variant)"
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" | tee "$log"
+  count=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$log")
+  passed=$((passed + ${count:-0}))
 done
 echo "== fuzzing"
 FUZZ_SECONDS=${FUZZ_SECONDS:-30} ./scripts/fuzz.sh
+echo "all builds: $passed passed, 0 failed"
