@@ -135,11 +135,13 @@ def default_subjects(args) -> tuple[list[Subject], list[str]]:
         # pseudo-terminal, the scheduler and this script, not a program.
         subjects.append(Subject("floor", ["/bin/sh", "-c", "stty raw -echo && exec cat"], {}, "floor",
                                 "sh -c 'stty raw -echo && exec cat': keys only, echoed back (the floor)"))
-    for spec in args.run or []:
-        label, sep, command = spec.partition("=")
+    for entry in args.run or []:
+        label, sep, command = entry.partition("=")
         if not sep or not command.strip():
-            sys.exit(f"--run wants LABEL=COMMAND, got {spec!r}")
-        subjects.append(Subject(label, shlex.split(command), {}, "other", command))
+            sys.exit(f"--run wants LABEL=COMMAND, got {entry!r}")
+        argv = shlex.split(command)
+        argv[0] = shutil.which(argv[0]) or argv[0]
+        subjects.append(Subject(label, argv, {}, "other", command))
     return subjects, missing
 
 
