@@ -573,10 +573,11 @@ def measure(subject: Subject, args, menu_dir: str, full: bool, extra_env=None,
         ended = child.wait_exit(10.0)
         if ended is None:
             result["error"] = "still running 10 s after Esc"
+            child.kill()
         else:
             result["esc_exit_ms"] = (ended - sent) * 1000
-        child.reap()
-        result["exit_status"] = child.exit_code()
+            child.reap()
+            result["exit_status"] = child.exit_code()
         if child.rusage is not None:
             # Not shown: Linux carries the high-water mark of the forking
             # benchmark itself across the exec into ru_maxrss.
