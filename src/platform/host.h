@@ -24,8 +24,8 @@ class Terminal {
   virtual ~Terminal() = default;
 
   // The screen to show. The core keeps it current; the terminal repaints
-  // from it (by difference) whenever it waits, and during busy work at most
-  // every 16 ms from collect_keys.
+  // from it (by difference) whenever it waits for a key or for long, and
+  // during busy work (short tone waits included) at most every 16 ms.
   virtual void attach(const TextScreen& screen) = 0;
 
   // Called once at every step of the program's work. Appends the keys that
@@ -37,8 +37,10 @@ class Terminal {
   // once when a key is already there.
   virtual void wait_for_key(Micros deadline) = 0;
 
-  // Repaints, then blocks until the clock reaches `deadline`. Keys that
-  // arrive meanwhile wait for the next collect_keys.
+  // Blocks until the clock reaches `deadline`, repainting first unless the
+  // wait is shorter than the busy-work interval and the last paint recent
+  // (so a grid of 1.7 ms clicks builds up in a few frames, not sixty).
+  // Keys that arrive meanwhile wait for the next collect_keys.
   virtual void sleep_until(Micros deadline) = 0;
 
   // Throws away every key that has arrived and not yet been collected.
