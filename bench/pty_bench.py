@@ -359,6 +359,17 @@ def percentile(values: list[float], p: float) -> float | None:
     return ordered[rank]
 
 
+
+def summarise_presses(result, latencies_ms, sizes):
+    """Key-to-screen latency and bytes per press, when any press was timed."""
+    if not latencies_ms:
+        return
+    result["key_median_ms"] = statistics.median(latencies_ms)
+    result["key_p99_ms"] = percentile(latencies_ms, 99)
+    result["key_max_ms"] = max(latencies_ms)
+    result["bytes_per_press_median"] = statistics.median(sizes)
+    result["bytes_per_press_max"] = max(sizes)
+
 def bursts(chunks: list[tuple[float, int]], gap: float = 0.003) -> list[list[float]]:
     """Reads closer than `gap` seconds together: [[first, last, bytes], ...]."""
     out: list[list[float]] = []
@@ -448,12 +459,7 @@ def measure_floor(child: Child, args, result: dict) -> dict:
         while (left := sent + spacing - time.monotonic()) > 0:
             child.read_some(left)
     result["presses"] = len(lat)
-    if lat:
-        result["key_median_ms"] = statistics.median(lat)
-        result["key_p99_ms"] = percentile(lat, 99)
-        result["key_max_ms"] = max(lat)
-        result["bytes_per_press_median"] = statistics.median(sizes)
-        result["bytes_per_press_max"] = max(sizes)
+    summarise_presses(result, lat, sizes)
     return result
 
 
@@ -556,12 +562,8 @@ def measure(subject: Subject, args, menu_dir: str, full: bool, extra_env=None,
             result["presses"] = len(lat)
             result["presses_without_output"] = silent
             result["presses_moved_off_blink"] = moved
+            summarise_presses(result, lat, sizes)
             if lat:
-                result["key_median_ms"] = statistics.median(lat)
-                result["key_p99_ms"] = percentile(lat, 99)
-                result["key_max_ms"] = max(lat)
-                result["bytes_per_press_median"] = statistics.median(sizes)
-                result["bytes_per_press_max"] = max(sizes)
                 result["bytes_per_press_mean"] = statistics.mean(sizes)
             if cpu:
                 result["cpu_per_press_us"] = statistics.median(cpu)
