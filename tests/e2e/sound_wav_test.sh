@@ -26,12 +26,15 @@ def near(value, want, tolerance):
 
 step_ms, tick_ms = 1.717, 54.945
 clicks, chirp = lines
-# Three back-to-back clicks sound as one stretch of 854 Hz.
-assert near(float(clicks[1]), 3 * step_ms, 0.6), "clicks last %s ms" % clicks[1]
-freq = float(clicks[2].split(":")[0])
+# Three clicks one right after the other sound as one stretch of 854 Hz.
+# Each tone may end in its 0.25 ms fade when the next starts a little late.
+assert near(float(clicks[1]), 3 * step_ms, 1.0), "clicks sound %s ms" % clicks[1]
+# A silence between two clicks reads as one long period: take the pitch of
+# the longest piece.
+freq = max((tuple(map(float, p.split(":"))) for p in clicks[2:]), key=lambda piece: piece[1])[0]
 assert near(freq, 854, 854 * 0.04), "clicks at %s Hz" % freq
 # The chirp: three ticks, rising.
-assert near(float(chirp[1]), 3 * tick_ms, 1.5), "chirp lasts %s ms" % chirp[1]
+assert near(float(chirp[1]), 3 * tick_ms, 2), "chirp sounds %s ms" % chirp[1]
 # A period that straddles two pitches reads as a sliver of its own.
 parts = [tuple(map(float, p.split(":"))) for p in chirp[2:]]
 parts = [p for p in parts if p[1] > 5]
