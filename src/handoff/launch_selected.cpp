@@ -3,13 +3,13 @@
 // a clear screen in light grey on black, and the program ends.
 #include "handoff/batch_file.h"
 #include "handoff/launch.h"
+#include "menu/command_fields.h"
 
 namespace kestrilon {
 namespace {
 
 constexpr std::string_view kFirstLine = "CLS";
 constexpr std::string_view kLastLine = "echo Type X to Return to Main Menu";
-constexpr int kFirstCommandField = 2;
 
 constexpr unsigned kLocationCreate = 0x0200;
 constexpr unsigned kLocationWriteFirst = 0x0210;

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "menu/command_fields.h"
 #include "menu/load_menu_file.h"
+#include "menu/menu_lines.h"
 #include "platform/host.h"
 
 namespace kestrilon {
@@ -40,34 +42,6 @@ std::string Printable(std::string_view text) {
   return out + "\"";
 }
 
-// The lines the file holds beyond the table's 60: the same line rules,
-// counted without a limit.
-long LinesInFile(std::string_view bytes) {
-  const std::size_t end = bytes.find('\x1a');
-  if (end != std::string_view::npos) bytes = bytes.substr(0, end);
-  long lines = 0;
-  bool in_line = false, after_line_end = false, after_text_lf = false;
-  for (char ch : bytes) {
-    if (after_line_end && ch == '\n') {
-      after_line_end = false;
-      continue;
-    }
-    after_line_end = false;
-    in_line = true;
-    if (ch == '\r' && !after_text_lf) {
-      ++lines;
-      in_line = false;
-      after_line_end = true;
-      after_text_lf = false;
-      continue;
-    }
-    after_text_lf = ch == '\n';
-  }
-  return lines + (in_line ? 1 : 0);
-}
-
-bool EndsCommands(const std::string& field) { return field.empty() || field == "X" || field == "x"; }
-
 }  // namespace
 
 MenuCheck CheckMenu(std::string_view bytes) {
@@ -84,7 +58,7 @@ MenuCheck CheckMenu(std::string_view bytes) {
   const std::string_view read = bytes.substr(0, std::min(bytes.find('\x1a'), bytes.size()));
   if (read.find('\n') != std::string_view::npos && read.find('\r') == std::string_view::npos)
     warn("the file's lines end with LF alone, so it reads as one long line; save it with CR LF line ends");
-  const long lines = LinesInFile(bytes);
+  const long lines = CountMenuLines(bytes);
   if (lines > kMaxEntries)
     warn("the file has " + std::to_string(lines) + " lines; only the first 60 are shown, the rest is ignored");
 
@@ -106,13 +80,11 @@ MenuCheck CheckMenu(std::string_view bytes) {
       else if (first > 223)
         warn("the title begins with a character that no typed key can match");
     }
-    for (int field = 2; field <= kFieldsPerEntry; ++field)
+    for (int field = kFirstCommandField; field <= kFieldsPerEntry; ++field)
       if (!table.Field(entry, field).empty())
         check.report += "  line " + std::to_string(field - 1) + ": " + Printable(table.Field(entry, field)) + "\n";
     if (title.find('-') != std::string::npos) {
-      int free_field = 0;
-      for (int field = 2; field <= kFieldsPerEntry && free_field == 0; ++field)
-        if (EndsCommands(table.Field(entry, field))) free_field = field;
+      const int free_field = CommandsEndField(table, entry);
       if (free_field == 0)
         warn("the title holds \"-\" but all nine command fields are taken, so no parameter is asked for");
       else

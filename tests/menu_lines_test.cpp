@@ -1,0 +1,87 @@
+// The line rule and the command-field rule that the program and --check
+// share: --check's counts and choices must agree with the program's table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "menu/command_fields.h"
+#include "menu/load_menu_file.h"
+#include "menu/menu_check.h"
+#include "menu/menu_lines.h"
+#include "platform/host.h"
+
+namespace kestrilon {
+namespace {
+
+class ChunkedFile : public InputFile {
+ public:
+  ChunkedFile(std::string_view bytes, std::size_t chunk) : bytes_(bytes), chunk_(chunk) {}
+  std::size_t read(char* buffer, std::size_t size, int&) override {
+    const std::size_t n = std::min({size, chunk_, bytes_.size()});
+    std::memcpy(buffer, bytes_.data(), n);
+    bytes_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t chunk_;
+};
+
+// Files made of the bytes that matter to the line and field rules.
+std::string RandomMenuFile(std::mt19937& random) {
+  static constexpr char kAlphabet[] = {'A', 'x', 'X', '-', ',', ',', '\r', '\r', '\n', '\n', '\0', '\x1a'};
+  std::uniform_int_distribution<std::size_t> length(0, 400), pick(0, sizeof kAlphabet - 1);
+  std::string bytes(length(random), ' ');
+  for (char& byte : bytes) byte = kAlphabet[pick(random)];
+  return bytes;
+}
+
+TEST(MenuLines, CheckCountsTheLinesTheProgramReads) {
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 2000; ++round) {
+    const std::string bytes = RandomMenuFile(random);
+    MenuTable table;
+    ChunkedFile file(bytes, 1 + round % 7);
+    ASSERT_EQ(ReadMenuLines(file, table), 0);
+    const long lines = CountMenuLines(bytes);
+    EXPECT_EQ(table.EntryCount, std::min<long>(lines, kMaxEntries)) << testing::PrintToString(bytes);
+    const std::string entries = std::to_string(table.EntryCount) + (table.EntryCount == 1 ? " entry\n" : " entries\n");
+    EXPECT_NE(CheckMenu(bytes).report.find(entries), std::string::npos) << testing::PrintToString(bytes);
+  }
+}
+
+TEST(MenuLines, StopsAtTheStartOfTheLineAfterTheLimit) {
+  std::vector<std::string> lines;
+  MenuLineSplitter splitter([&lines](std::string_view line) { lines.emplace_back(line); }, 2);
+  EXPECT_TRUE(splitter.Feed("A\r\nB\r\n"));
+  EXPECT_FALSE(splitter.Feed("C"));
+  EXPECT_FALSE(splitter.Feed("D\r"));
+  splitter.Finish();
+  EXPECT_EQ(lines, (std::vector<std::string>{"A", "B"}));
+}
+
+TEST(CommandsEndField, FindsTheFirstFreeOrXField) {
+  const struct {
+    MenuRecord record;
+    int end_field;
+  } kCases[] = {
+      {{"T-"}, 2},
+      {{"T-", "a", "b"}, 4},
+      {{"T-", "a", "X", "c"}, 3},
+      {{"T-", "a", "x"}, 3},
+      {{"T-", "a", " X", "XX"}, 5},  // compared exactly: " X" and "XX" are commands
+      {{"T-", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, 0},
+      {{"T-", "1", "2", "3", "4", "5", "6", "7", "8", "X"}, 10},
+  };
+  for (const auto& c : kCases) {
+    MenuTable table;
+    table.entries[0] = c.record;
+    table.EntryCount = 1;
+    EXPECT_EQ(CommandsEndField(table, 1), c.end_field) << testing::PrintToString(c.record);
+  }
+}
+
+}  // namespace
+}  // namespace kestrilon
