@@ -30,30 +30,30 @@ Blinking cells are drawn in their visible phase.
 """
 
 import argparse
+import os
 import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
+# The captured text is read into cells by the end-to-end tests' reader.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from screen_cells import Cell, decode  # noqa: E402
+
 DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
 
-# The sixteen colours by ANSI index (the order SGR 30-37 and 90-97 name
-# them), each given the VGA value of the PC colour it stands for: ANSI 1 red
-# is PC 4, ANSI 3 yellow is PC 6 brown, ANSI 4 blue is PC 1, ANSI 6 cyan is
-# PC 3, and the same for the bright half.
-VGA_BY_ANSI = [
-    (0x00, 0x00, 0x00), (0xAA, 0x00, 0x00), (0x00, 0xAA, 0x00), (0xAA, 0x55, 0x00),
-    (0x00, 0x00, 0xAA), (0xAA, 0x00, 0xAA), (0x00, 0xAA, 0xAA), (0xAA, 0xAA, 0xAA),
-    (0x55, 0x55, 0x55), (0xFF, 0x55, 0x55), (0x55, 0xFF, 0x55), (0xFF, 0xFF, 0x55),
-    (0x55, 0x55, 0xFF), (0xFF, 0x55, 0xFF), (0x55, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF),
+# The sixteen PC colours as the VGA shows them.
+VGA = [
+    (0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
+    (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
+    (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
+    (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF),
 ]
 DEFAULT_FG = 7
 DEFAULT_BG = 0
 
 
 def xterm_256(index):
-    """The RGB value of colour `index` of the 256-colour palette."""
-    if index < 16:
-        return VGA_BY_ANSI[index]
+    """The RGB value of colour `index` (16 to 255) of the 256-colour palette."""
     if index < 232:
         index -= 16
         steps = [0, 95, 135, 175, 215, 255]
@@ -62,125 +62,42 @@ def xterm_256(index):
     return (level, level, level)
 
 
-class Pen:
-    """The SGR state: colours (an ANSI index or an RGB tuple) and attributes."""
+def rgb(colour, default):
+    """The RGB value of a cell's colour as the reader gives it."""
+    if colour is None:
+        colour = default
+    if isinstance(colour, tuple):
+        return colour
+    return VGA[colour] if colour < 16 else xterm_256(colour - 100)
 
-    def __init__(self):
-        self.reset()
 
-    def reset(self):
-        self.fg = DEFAULT_FG
-        self.bg = DEFAULT_BG
-        self.bold = False
-        self.reverse = False
-        self.blink = False
-        self.hidden = False
-
-    def apply(self, params):
-        codes = [int(p) if p.isdigit() else 0 for p in params.replace(":", ";").split(";")] if params else [0]
-        i = 0
-        while i < len(codes):
-            code = codes[i]
-            if code == 0:
-                self.reset()
-            elif code == 1:
-                self.bold = True
-            elif code == 22:
-                self.bold = False
-            elif code in (5, 6):
-                self.blink = True
-            elif code == 25:
-                self.blink = False
-            elif code == 7:
-                self.reverse = True
-            elif code == 27:
-                self.reverse = False
-            elif code == 8:
-                self.hidden = True
-            elif code == 28:
-                self.hidden = False
-            elif 30 <= code <= 37:
-                self.fg = code - 30
-            elif 90 <= code <= 97:
-                self.fg = code - 90 + 8
-            elif 40 <= code <= 47:
-                self.bg = code - 40
-            elif 100 <= code <= 107:
-                self.bg = code - 100 + 8
-            elif code == 39:
-                self.fg = DEFAULT_FG
-            elif code == 49:
-                self.bg = DEFAULT_BG
-            elif code in (38, 48) and i + 1 < len(codes):
-                colour = None
-                if codes[i + 1] == 5 and i + 2 < len(codes):
-                    colour = codes[i + 2] if codes[i + 2] < 16 else xterm_256(codes[i + 2])
-                    i += 2
-                elif codes[i + 1] == 2 and i + 4 < len(codes):
-                    colour = tuple(codes[i + 2:i + 5])
-                    i += 4
-                if colour is not None:
-                    if code == 38:
-                        self.fg = colour
-                    else:
-                        self.bg = colour
-            i += 1
-
-    def colours(self):
-        """(foreground RGB, background RGB) of a cell drawn now."""
-        fg, bg = self.fg, self.bg
-        # Eight-colour terminals show the bright foregrounds as bold.
-        if self.bold and isinstance(fg, int) and fg < 8:
-            fg += 8
-        fg = VGA_BY_ANSI[fg] if isinstance(fg, int) else fg
-        bg = VGA_BY_ANSI[bg] if isinstance(bg, int) else bg
-        if self.reverse:
-            fg, bg = bg, fg
-        if self.hidden:
-            fg = bg
-        return fg, bg
+def colours(cell):
+    """(foreground RGB, background RGB) of a cell as it is drawn."""
+    fg = cell.fg if cell.fg is not None else DEFAULT_FG
+    # Eight-colour terminals show the bright foregrounds as bold.
+    if cell.bold and isinstance(fg, int) and fg < 8:
+        fg += 8
+    fg, bg = rgb(fg, DEFAULT_FG), rgb(cell.bg, DEFAULT_BG)
+    if cell.reverse:
+        fg, bg = bg, fg
+    if cell.hidden:
+        fg = bg
+    return fg, bg
 
 
 def parse_capture(text, cols, rows):
-    """A rows x cols grid of (character, fg, bg) from the captured text."""
-    pen = Pen()
-    blank = lambda: (" ",) + pen.colours()
+    """A rows x cols grid of (character, fg, bg) from the captured text; a
+    short row is filled with blanks in the colours its last cell had."""
     grid = []
-    for line in text.split("\n")[:rows]:
-        row = []
-        i = 0
-        while i < len(line):
-            ch = line[i]
-            if ch == "\x1b":
-                i += 1
-                if i < len(line) and line[i] == "[":
-                    end = i + 1
-                    while end < len(line) and not ("\x40" <= line[end] <= "\x7e"):
-                        end += 1
-                    if end < len(line) and line[end] == "m":
-                        pen.apply(line[i + 1:end])
-                    i = end + 1
-                elif i < len(line) and line[i] == "]":
-                    # An operating system command (a hyperlink, a title):
-                    # skipped up to its BEL or ST.
-                    end = i + 1
-                    while end < len(line) and line[end] != "\x07" and line[end:end + 2] != "\x1b\\":
-                        end += 1
-                    i = end + (2 if line[end:end + 2] == "\x1b\\" else 1)
-                else:
-                    i += 1
-                continue
-            if ch == "\r" or ord(ch) < 0x20:
-                i += 1
-                continue
-            if len(row) < cols:
-                row.append((ch,) + pen.colours())
-            i += 1
-        while len(row) < cols:
-            row.append(blank())
+    last = Cell()
+    for cells in decode(text)[:rows]:
+        row = [(cell.ch,) + colours(cell) for cell in cells[:cols]]
+        if cells:
+            last = cells[-1]
+        blank = Cell(" ", last.fg, last.bg, reverse=last.reverse)
+        row += [(" ",) + colours(blank)] * (cols - len(row))
         grid.append(row)
-    while len(grid) < rows:
-        grid.append([(" ", VGA_BY_ANSI[DEFAULT_FG], VGA_BY_ANSI[DEFAULT_BG])] * cols)
+    grid += [[(" ",) + colours(Cell())] * cols for _ in range(rows - len(grid))]
     return grid
 
 

@@ -34,24 +34,40 @@ _PC_ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
 
 
 class Cell:
-    __slots__ = ("ch", "fg", "bg", "blink", "bold")
+    """One captured or expected cell. Colours are PC colour numbers (0 to 15),
+    None for the terminal's default, 100 + n for colour n >= 16 of the
+    256-colour palette, or an (r, g, b) tuple for a direct colour."""
+    __slots__ = ("ch", "fg", "bg", "blink", "bold", "reverse", "hidden")
 
-    def __init__(self, ch=" ", fg=None, bg=None, blink=False, bold=False):
+    def __init__(self, ch=" ", fg=None, bg=None, blink=False, bold=False, reverse=False, hidden=False):
         self.ch, self.fg, self.bg, self.blink, self.bold = ch, fg, bg, blink, bold
+        self.reverse, self.hidden = reverse, hidden
 
     def key(self):
-        return (self.ch, self.fg, self.bg, self.blink, self.bold)
+        return (self.ch, self.fg, self.bg, self.blink, self.bold, self.reverse, self.hidden)
 
     def __str__(self):
         colour = lambda c: "default" if c is None else str(c)
-        extra = (" blink" if self.blink else "") + (" bold" if self.bold else "")
+        extra = "".join(" " + name for name in ("blink", "bold", "reverse", "hidden") if getattr(self, name))
         return "%r %s/%s%s" % (self.ch, colour(self.fg), colour(self.bg), extra)
 
 
 # ---------------------------------------------------------------- decoding
 
+# This is the one reader of capture-pane output in the project: the
+# end-to-end tests compare its cells, and scripts/capture_to_png.py draws them.
 _SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 _OTHER_ESC = re.compile(r"\x1b(\[[0-9;?]*[A-Za-ln-z@`]|\][^\x07\x1b]*(\x07|\x1b\\)|[()][0-9A-Z]|.)")
+
+_PLAIN = dict(fg=None, bg=None, blink=False, bold=False, reverse=False, hidden=False)
+_FLAGS = {1: ("bold", True), 22: ("bold", False), 5: ("blink", True), 6: ("blink", True),
+          25: ("blink", False), 7: ("reverse", True), 27: ("reverse", False),
+          8: ("hidden", True), 28: ("hidden", False)}
+
+
+def _indexed(n):
+    """A colour of the 256-colour palette as the cells carry it."""
+    return (_PC_ANSI[n % 8] + (8 if n >= 8 else 0)) if n < 16 else 100 + n
 
 
 def _apply_sgr(state, params):
@@ -60,15 +76,10 @@ def _apply_sgr(state, params):
     while i < len(codes):
         c = codes[i]
         if c == 0:
-            state.update(fg=None, bg=None, blink=False, bold=False)
-        elif c == 1:
-            state["bold"] = True
-        elif c == 22:
-            state["bold"] = False
-        elif c in (5, 6):
-            state["blink"] = True
-        elif c == 25:
-            state["blink"] = False
+            state.update(_PLAIN)
+        elif c in _FLAGS:
+            name, value = _FLAGS[c]
+            state[name] = value
         elif 30 <= c <= 37:
             state["fg"] = _PC_ANSI[c - 30]
         elif 90 <= c <= 97:
@@ -82,17 +93,19 @@ def _apply_sgr(state, params):
         elif c == 49:
             state["bg"] = None
         elif c in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
-            n = codes[i + 2]
-            value = (_PC_ANSI[n % 8] + (8 if n >= 8 else 0)) if n < 16 else 100 + n
-            state["fg" if c == 38 else "bg"] = value
+            state["fg" if c == 38 else "bg"] = _indexed(codes[i + 2])
             i += 2
+        elif c in (38, 48) and i + 4 < len(codes) and codes[i + 1] == 2:
+            state["fg" if c == 38 else "bg"] = tuple(codes[i + 2:i + 5])
+            i += 4
         i += 1
 
 
 def decode(text):
     """Rows of cells from capture-pane -p -e output. The attributes carry
-    over from one line to the next, as tmux writes them."""
-    state = dict(fg=None, bg=None, blink=False, bold=False)
+    over from one line to the next, as tmux writes them; other escape
+    sequences and control characters take no cell."""
+    state = dict(_PLAIN)
     rows = []
     for line in text.split("\n"):
         cells = []
@@ -107,7 +120,8 @@ def decode(text):
             if m:
                 pos = m.end()
                 continue
-            cells.append(Cell(line[pos], state["fg"], state["bg"], state["blink"], state["bold"]))
+            if ord(line[pos]) >= 0x20:
+                cells.append(Cell(line[pos], **state))
             pos += 1
         rows.append(cells)
     if rows and not rows[-1]:
