@@ -23,21 +23,16 @@ Standard library only. Any command can be measured as well:
 from __future__ import annotations
 
 import argparse
-import fcntl
 import json
 import math
 import os
 import platform
 import re
-import select
 import shlex
 import shutil
-import signal
 import statistics
-import struct
 import sys
 import tempfile
-import termios
 import time
 from dataclasses import dataclass, field
 
@@ -58,6 +53,9 @@ CHIRP_WAIT_MS = 2 * 32 * CLICK_MS
 KESTRILON_ESCDELAY_MS = 25.0
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
+# The programs run on the end-to-end tests' pty driver.
+sys.path.insert(0, os.path.join(REPO, "tests", "e2e"))
+from pty_child import PtyChild  # noqa: E402
 
 
 def titles() -> list[str]:
@@ -148,102 +146,27 @@ def default_subjects(args) -> tuple[list[Subject], list[str]]:
 # ---- the pseudo-terminal -----------------------------------------------------
 
 
-class Child:
-    """One subject running on the slave side of a fresh pseudo-terminal."""
+class Child(PtyChild):
+    """One subject on a fresh pseudo-terminal, with the times and sizes of
+    every chunk it wrote and whether it switched on application cursor keys."""
 
     def __init__(self, subject: Subject, cwd: str, extra_env: dict[str, str] | None = None):
         env = base_env()
         env.update(subject.env)
         if extra_env:
             env.update(extra_env)
-        master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
-        self.start = time.monotonic()
-        pid = os.fork()
-        if pid == 0:  # the child: a session of its own, the pty as its terminal
-            try:
-                os.close(master)
-                os.setsid()
-                fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
-                for fd in (0, 1, 2):
-                    os.dup2(slave, fd)
-                if slave > 2:
-                    os.close(slave)
-                os.chdir(cwd)
-                os.execve(subject.argv[0], subject.argv, env)
-            except BaseException:
-                os._exit(127)
-        os.close(slave)
-        self.pid = pid
-        self.master = master
         self.chunks: list[tuple[float, int]] = []  # (time, bytes) of every read
         self.application_cursor = False  # DECCKM, as the output has set it
         self._tail = b""
-        self.eof = False
-        self.status: int | None = None
-        self.rusage = None
-        try:
-            self.pidfd = os.pidfd_open(pid)
-        except (AttributeError, OSError):
-            self.pidfd = None
+        super().__init__(subject.argv, cwd, env, ROWS, COLS)
 
-    # Reads whatever is there within `timeout` seconds; returns bytes read.
-    def read_some(self, timeout: float) -> int:
-        if self.eof:
-            time.sleep(max(timeout, 0))
-            return 0
-        ready, _, _ = select.select([self.master], [], [], max(timeout, 0))
-        if not ready:
-            return 0
-        try:
-            data = os.read(self.master, 65536)
-        except OSError:  # EIO: the slave side is closed
-            data = b""
-        if not data:
-            self.eof = True
-            return 0
+    def on_output(self, data: bytes) -> None:
         self.chunks.append((time.monotonic(), len(data)))
         scan = self._tail + data
         for match in PRIVATE_MODE.finditer(scan):
             if b"1" in match.group(1).split(b";"):
                 self.application_cursor = match.group(2) == b"h"
         self._tail = scan[-16:]
-        return len(data)
-
-    # Reads until nothing has come for `quiet` seconds after the last byte
-    # (waiting at most `first` seconds for a first byte, at most `limit` in
-    # all). Returns (time of the first byte, time of the last, bytes) or None.
-    def read_until_quiet(self, quiet: float, first: float, limit: float):
-        begin = time.monotonic()
-        first_at = last_at = None
-        total = 0
-        while True:
-            now = time.monotonic()
-            if now - begin > limit:
-                break
-            if last_at is None:
-                wait = begin + first - now
-                if wait <= 0:
-                    break
-            else:
-                wait = last_at + quiet - now
-                if wait <= 0:
-                    break
-            got = self.read_some(wait)
-            if got:
-                last_at = self.chunks[-1][0]
-                first_at = first_at or last_at
-                total += got
-            elif self.eof:
-                break
-        if first_at is None:
-            return None
-        return first_at, last_at, total
-
-    def drain_for(self, seconds: float) -> None:
-        end = time.monotonic() + seconds
-        while (left := end - time.monotonic()) > 0:
-            self.read_some(left)
 
     def key(self, name: str, mode: str) -> bytes:
         normal, application = CURSOR_KEYS[name]
@@ -252,11 +175,6 @@ class Child:
         if mode == "application":
             return application
         return application if self.application_cursor else normal
-
-    def write(self, data: bytes) -> float:
-        at = time.monotonic()
-        os.write(self.master, data)
-        return at
 
     def cpu_seconds(self) -> float | None:
         # The process-wide CPU clock of another process (all its threads, in
@@ -299,52 +217,6 @@ class Child:
             return len(os.listdir(f"/proc/{self.pid}/task"))
         except OSError:
             return None
-
-    # Waits until the process ends (reading its output meanwhile); returns
-    # the moment it ended, or None after `limit` seconds.
-    def wait_exit(self, limit: float) -> float | None:
-        end = time.monotonic() + limit
-        while time.monotonic() < end:
-            if self.pidfd is not None:
-                fds = [self.pidfd] + ([] if self.eof else [self.master])
-                ready, _, _ = select.select(fds, [], [], end - time.monotonic())
-                now = time.monotonic()
-                if self.master in ready:
-                    self.read_some(0)
-                if self.pidfd in ready:
-                    self.reap()
-                    return now
-            else:
-                self.read_some(0.0005)
-                got, status, usage = os.wait4(self.pid, os.WNOHANG)
-                if got:
-                    now = time.monotonic()
-                    self.status, self.rusage = status, usage
-                    return now
-        return None
-
-    def reap(self) -> None:
-        if self.status is None:
-            _, self.status, self.rusage = os.wait4(self.pid, 0)
-
-    def kill(self) -> None:
-        if self.status is None:
-            try:
-                os.kill(self.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            self.reap()
-
-    def close(self) -> None:
-        self.kill()
-        os.close(self.master)
-        if self.pidfd is not None:
-            os.close(self.pidfd)
-
-    def exit_code(self) -> int | None:
-        if self.status is None:
-            return None
-        return os.waitstatus_to_exitcode(self.status)
 
 
 # ---- measuring ----------------------------------------------------------------
@@ -747,10 +619,10 @@ def machine() -> str:
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--kestrilon", default=os.path.join(REPO, "build-bench", "kestrilon"),
-                        help="kestrilon built without PortAudio (default: build-bench/kestrilon)")
-    parser.add_argument("--kestrilon-pa", default=os.path.join(REPO, "build-bench-pa", "kestrilon"),
-                        help="kestrilon built with PortAudio, or '' for none (default: build-bench-pa/kestrilon)")
+    parser.add_argument("--kestrilon", default=os.path.join(REPO, "build", "bench", "kestrilon"),
+                        help="kestrilon built without PortAudio (default: build/bench/kestrilon)")
+    parser.add_argument("--kestrilon-pa", default=os.path.join(REPO, "build", "bench-pa", "kestrilon"),
+                        help="kestrilon built with PortAudio, or '' for none (default: build/bench-pa/kestrilon)")
     parser.add_argument("--run", action="append", metavar="LABEL=COMMAND", help="measure another command as well")
     parser.add_argument("--only", action="append", metavar="LABEL", help="measure only these subjects")
     parser.add_argument("--presses", type=int, default=200, help="Down presses measured (default 200)")

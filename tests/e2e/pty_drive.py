@@ -10,60 +10,22 @@
 Prints what it measured and exits 0 when the run ended with status 0, 1
 otherwise. Only the standard library is used.
 """
-import fcntl
 import os
-import pty
 import random
-import select
-import struct
 import sys
-import termios
 import time
+
+from pty_child import PtyChild
 
 KEYS = {"down": b"\033[B", "up": b"\033[A", "right": b"\033[C", "left": b"\033[D",
         "f1": b"\033OP", "esc": b"\033", "enter": b"\r"}
 
 
 def spawn(argv, directory):
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(directory)
-        # The terminal blinks by itself, so the output goes quiet when the
-        # program has nothing more to show.
-        env = dict(os.environ, TERM="xterm-256color", KESTRILON_SOUND="off", KESTRILON_BLINK="terminal")
-        os.execvpe(argv[0], argv, env)
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    os.set_blocking(fd, False)
-    return pid, fd
-
-
-def drain(fd, seconds):
-    """Reads output for up to `seconds`; returns the bytes read."""
-    out = b""
-    end = time.monotonic() + seconds
-    while True:
-        left = end - time.monotonic()
-        if left <= 0:
-            return out
-        ready, _, _ = select.select([fd], [], [], left)
-        if not ready:
-            return out
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            return out
-        if not chunk:
-            return out
-        out += chunk
-
-
-def settle(fd, quiet, limit):
-    """Reads until no output came for `quiet` seconds (at most `limit`)."""
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        if not drain(fd, quiet):
-            return True
-    return False
+    # The terminal blinks by itself, so the output goes quiet when the
+    # program has nothing more to show.
+    env = dict(os.environ, TERM="xterm-256color", KESTRILON_SOUND="off", KESTRILON_BLINK="terminal")
+    return PtyChild(argv, directory, env)
 
 
 def resident_kb(pid):
@@ -74,23 +36,18 @@ def resident_kb(pid):
     return 0
 
 
-def wait_exit(pid, fd, limit):
-    end = time.monotonic() + limit
-    while time.monotonic() < end:
-        drain(fd, 0.05)
-        done, status = os.waitpid(pid, os.WNOHANG)
-        if done:
-            return os.waitstatus_to_exitcode(status)
-    os.kill(pid, 9)
-    os.waitpid(pid, 0)
-    return None
+def finish(child, limit):
+    """The exit status once the program ends; None (and killed) after `limit`."""
+    ended = child.wait_exit(limit)
+    child.close()
+    return None if ended is None else child.exit_code()
 
 
 def flood(binary, directory, count):
     rng = random.Random(7)
-    pid, fd = spawn([binary], directory)
-    settle(fd, 0.5, 10)
-    base = resident_kb(pid)
+    child = spawn([binary], directory)
+    child.settle(0.5, 10)
+    base = resident_kb(child.pid)
     samples = [base]
     sent = 0
     pending = b""
@@ -106,18 +63,18 @@ def flood(binary, directory, count):
                 pending = bytes([rng.choice(b"ABCDEFGHabcdefgh 0123456789\b\t")])
             sent += 1
         try:
-            written = os.write(fd, pending)
+            written = os.write(child.master, pending)
             pending = pending[written:]
         except BlockingIOError:
-            drain(fd, 0.01)
-        drain(fd, 0)
+            child.drain_for(0.01)
+        child.read_some(0)
         if time.monotonic() - last_sample > 1:
-            samples.append(resident_kb(pid))
+            samples.append(resident_kb(child.pid))
             last_sample = time.monotonic()
-    settled = settle(fd, 2, 180)
-    samples.append(resident_kb(pid))
-    os.write(fd, KEYS["esc"])
-    status = wait_exit(pid, fd, 10)
+    settled = child.settle(2, 180)
+    samples.append(resident_kb(child.pid))
+    child.write(KEYS["esc"])
+    status = finish(child, 10)
     print("sent %d keys; settled: %s; resident kB from %d to %d (max %d); status %s"
           % (sent, settled, base, samples[-1], max(samples), status))
     grew = max(samples) - base
@@ -128,12 +85,12 @@ def flood(binary, directory, count):
 
 
 def script(argv, directory, keys):
-    pid, fd = spawn(argv, directory)
-    settle(fd, 1.0, 60)
+    child = spawn(argv, directory)
+    child.settle(1.0, 60)
     for key in keys:
-        os.write(fd, KEYS.get(key, key.encode()))
-        settle(fd, 0.5, 30)
-    status = wait_exit(pid, fd, 60)
+        child.write(KEYS.get(key, key.encode()))
+        child.settle(0.5, 30)
+    status = finish(child, 60)
     print("status %s" % status)
     return status == 0
 
