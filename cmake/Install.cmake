@@ -8,6 +8,10 @@
 #   share/man/man1/kestrilon.1.gz              the manual page
 #   share/doc/kestrilon/README.md, docs/screen.png
 #   share/doc/kestrilon/examples/MENU.DAT      a menu to start from
+#   share/doc/kestrilon/copyright              the licence, machine-readable
+#   share/doc/kestrilon/changelog.gz           the release history, Debian's format
+#   share/bash-completion/completions/kestrilon
+#   share/zsh/vendor-completions/_kestrilon    (site-functions outside /usr)
 #
 # Nothing goes to /etc: the calling script defines commands in the user's
 # own shell, so each user sources it from ~/.bashrc or ~/.profile.
@@ -20,11 +24,37 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/MENU.DAT DESTINATION ${CMAKE_INSTAL
 # The README with the picture it shows, at the same relative place.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/screen.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# The licence as a distribution wants it: the copyright file in the
+# machine-readable format, which holds the licence text of LICENSE.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Completion of the options, and of file names after --check. bash-completion
+# looks in share/bash-completion/completions under every data directory;
+# zsh's own functions for /usr are in vendor-completions, while site-functions
+# is the folder it searches under /usr/local.
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(kestrilon_zsh_default share/zsh/vendor-completions)
+else()
+  set(kestrilon_zsh_default share/zsh/site-functions)
+endif()
+set(KESTRILON_ZSH_COMPLETION_DIR ${kestrilon_zsh_default} CACHE STRING "Where zsh completion goes, under the prefix")
+install(FILES ${PROJECT_SOURCE_DIR}/shell/completion/kestrilon.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME kestrilon)
+install(FILES ${PROJECT_SOURCE_DIR}/shell/completion/_kestrilon DESTINATION ${KESTRILON_ZSH_COMPLETION_DIR})
+
+# The changelog's newest entry must be this version, or the package would
+# describe another release.
+set(kestrilon_changelog ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
+file(STRINGS ${kestrilon_changelog} kestrilon_changelog_top LIMIT_COUNT 1)
+if(NOT kestrilon_changelog_top MATCHES "^kestrilon \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/debian/changelog begins \"${kestrilon_changelog_top}\", "
+                      "not an entry for version ${PROJECT_VERSION}")
+endif()
 
 # The manual page, compressed as man(1) and Debian expect. gzip -n leaves the
 # name and time out of the header, so the same page gives the same bytes. The
-# page is made along with the program, so a build of the kestrilon target
-# alone is enough for an install.
+# page (and the changelog with it) is made along with the program, so a build
+# of the kestrilon target alone is enough for an install.
 set(kestrilon_man_source ${PROJECT_SOURCE_DIR}/docs/kestrilon.1)
 find_program(KESTRILON_GZIP gzip)
 if(KESTRILON_GZIP)
@@ -36,10 +66,21 @@ if(KESTRILON_GZIP)
     DEPENDS ${kestrilon_man_source}
     COMMENT "Compressing the manual page kestrilon.1"
     VERBATIM)
-  add_custom_target(kestrilon_man_page DEPENDS ${kestrilon_man_page})
-  add_dependencies(kestrilon kestrilon_man_page)
+  # The changelog the same way, as Debian expects for a native package.
+  set(kestrilon_changelog_gz ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+  add_custom_command(
+    OUTPUT ${kestrilon_changelog_gz}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+    COMMAND ${KESTRILON_GZIP} -9 -n -c ${kestrilon_changelog} > ${kestrilon_changelog_gz}
+    DEPENDS ${kestrilon_changelog}
+    COMMENT "Compressing the changelog"
+    VERBATIM)
+  add_custom_target(kestrilon_compressed_docs DEPENDS ${kestrilon_man_page} ${kestrilon_changelog_gz})
+  add_dependencies(kestrilon kestrilon_compressed_docs)
+  install(FILES ${kestrilon_changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 else()
   set(kestrilon_man_page ${kestrilon_man_source})
+  install(FILES ${kestrilon_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 install(FILES ${kestrilon_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
