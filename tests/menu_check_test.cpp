@@ -14,7 +14,7 @@ TEST(CheckMenu, WarnsAboutWhatSurprisesPeople) {
     std::vector<std::string> warnings;  // a phrase of each warning expected
   } kCases[] = {
       {"Alpha,ls\r\nBravo,pwd\r\n", {"never finds entry 1"}},
-      {"Alpha\nBravo\n", {"LF alone", "never finds entry 1"}},
+      {"Alpha\nBravo\n", {"never finds entry 1"}},
       {seventy_lines, {"70 lines", "never finds entry 1"}},
       {"A\r\nA title of twenty ch\r\n", {"never finds entry 1", "20 characters"}},
       {"A\r\nlower case\r\n", {"never finds entry 1", "lower-case"}},
@@ -25,6 +25,24 @@ TEST(CheckMenu, WarnsAboutWhatSurprisesPeople) {
     const MenuCheck check = CheckMenu(c.bytes);
     EXPECT_EQ(check.warnings, static_cast<int>(c.warnings.size())) << check.report;
     for (const auto& phrase : c.warnings) EXPECT_NE(check.report.find(phrase), std::string::npos) << phrase;
+  }
+}
+
+TEST(CheckMenu, SaysWhichLineEndsItRead) {
+  const struct {
+    const char* bytes;
+    const char* reading;
+    const char* entries;
+  } kCases[] = {
+      {"Alpha,ls\nBravo,pwd\n", "lines end at LF", "2 entries"},
+      {"Alpha,ls\r\nBravo,pwd\r\n", "lines end at CR", "2 entries"},
+      {"Alpha,ls\nBravo,pwd\r\n", "lines end at CR", "1 entry"},
+      {"Alpha\nBravo\x1a\r", "lines end at LF", "2 entries"},
+  };
+  for (const auto& c : kCases) {
+    const MenuCheck check = CheckMenu(c.bytes);
+    EXPECT_NE(check.report.find(c.reading), std::string::npos) << check.report;
+    EXPECT_NE(check.report.find(c.entries), std::string::npos) << check.report;
   }
 }
 

@@ -77,7 +77,7 @@ TEST(ReadMenuLines, SplitsLinesAtCarriageReturns) {
       {"A\rB\r", {"A", "B"}},
       {"A\r\n\r\nB\r\n", {"A", "", "B"}},
       {"A\r\n\x1a", {"A"}},
-      {"A\nB\nC\n", {"A\nB\nC\n"}},          // LF alone is text: one long line
+      {"A\nB\rC\n", {"A\nB", "C\n"}},        // with a CR in the file, LF alone is text
       {"A\n\rB\rC", {"A\n\rB", "C"}},        // a CR right after a text LF is text too
       {"A\r\n\nB\r", {"A", "\nB"}},          // only one LF belongs to the line end
       {"AB\x1a" "CD\r\nEF", {"AB"}},         // Ctrl-Z ends the line and the file
@@ -90,6 +90,43 @@ TEST(ReadMenuLines, SplitsLinesAtCarriageReturns) {
       for (std::size_t i = 0; i < c.titles.size(); ++i) EXPECT_EQ(table.Title(static_cast<int>(i) + 1), c.titles[i]);
     }
   }
+}
+
+// A file with no CR before its end or its Ctrl-Z is a Unix text file.
+TEST(ReadMenuLines, SplitsFilesWithoutCarriageReturnsAtLineFeeds) {
+  const struct {
+    std::string bytes;
+    std::vector<std::string> titles;
+  } kCases[] = {
+      {"A\nB\nC\n", {"A", "B", "C"}},     // the final LF gives no empty entry
+      {"A\nB", {"A", "B"}},
+      {"A", {"A"}},
+      {"\n", {""}},
+      {"A\n\nB\n\n", {"A", "", "B", ""}},  // empty lines keep their slots
+      {"\n\n", {"", ""}},
+      {"A\nB\x1a\r\nC\r\n", {"A", "B"}},  // a CR after the Ctrl-Z does not count
+      {"A\nB\n\x1a", {"A", "B"}},
+      {std::string("A\0\nB\n\0\n", 7), {"A", "B", ""}},  // NULs vanish but still make a line
+      {"A\nB\nC\r", {"A\nB\nC"}},          // one CR at the very end: a DOS file
+  };
+  for (const auto& c : kCases) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{16 * 1024}}) {
+      const MenuTable table = Read(c.bytes, chunk);
+      ASSERT_EQ(table.EntryCount, static_cast<int>(c.titles.size())) << testing::PrintToString(c.bytes);
+      for (std::size_t i = 0; i < c.titles.size(); ++i) EXPECT_EQ(table.Title(static_cast<int>(i) + 1), c.titles[i]);
+    }
+  }
+}
+
+TEST(ReadMenuLines, CutsUnixLinesIntoFieldsAndKeepsSixty) {
+  std::string bytes;
+  for (int i = 1; i <= 75; ++i) bytes += "Entry " + std::to_string(i) + ",cd /tmp,ls -l\n";
+  const MenuTable table = Read(bytes, 7);
+  EXPECT_EQ(table.EntryCount, 60);
+  EXPECT_EQ(table.Title(60), "Entry 60");
+  EXPECT_EQ(table.Field(60, 2), "cd /tmp");
+  EXPECT_EQ(table.Field(60, 3), "ls -l");
+  EXPECT_EQ(table.Field(60, 4), "");
 }
 
 TEST(ReadMenuLines, KeepsTheFirstSixtyLinesOnly) {

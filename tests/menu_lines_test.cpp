@@ -45,7 +45,7 @@ TEST(MenuLines, CheckCountsTheLinesTheProgramReads) {
     MenuTable table;
     ChunkedFile file(bytes, 1 + round % 7);
     ASSERT_EQ(ReadMenuLines(file, table), 0);
-    const long lines = CountMenuLines(bytes);
+    const long lines = CountMenuLines(bytes).lines;
     EXPECT_EQ(table.EntryCount, std::min<long>(lines, kMaxEntries)) << testing::PrintToString(bytes);
     const std::string entries = std::to_string(table.EntryCount) + (table.EntryCount == 1 ? " entry\n" : " entries\n");
     EXPECT_NE(CheckMenu(bytes).report.find(entries), std::string::npos) << testing::PrintToString(bytes);

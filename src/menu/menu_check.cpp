@@ -55,12 +55,12 @@ MenuCheck CheckMenu(std::string_view bytes) {
     ++check.warnings;
   };
 
-  const std::string_view read = bytes.substr(0, std::min(bytes.find('\x1a'), bytes.size()));
-  if (read.find('\n') != std::string_view::npos && read.find('\r') == std::string_view::npos)
-    warn("the file's lines end with LF alone, so it reads as one long line; save it with CR LF line ends");
-  const long lines = CountMenuLines(bytes);
-  if (lines > kMaxEntries)
-    warn("the file has " + std::to_string(lines) + " lines; only the first 60 are shown, the rest is ignored");
+  const MenuLineCount count = CountMenuLines(bytes);
+  check.report += count.line_ends == LineEnds::kCarriageReturn
+                      ? "lines end at CR (the file holds a CR; an LF alone is text)\n"
+                      : "lines end at LF (a Unix text file: the file holds no CR)\n";
+  if (count.lines > kMaxEntries)
+    warn("the file has " + std::to_string(count.lines) + " lines; only the first 60 are shown, the rest is ignored");
 
   check.report += std::to_string(table.EntryCount) + (table.EntryCount == 1 ? " entry\n" : " entries\n");
   for (int entry = 1; entry <= table.EntryCount; ++entry) {

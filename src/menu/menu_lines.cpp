@@ -13,39 +13,80 @@ constexpr char kCtrlZ = 26;
 MenuLineSplitter::MenuLineSplitter(LineSink sink, long line_limit) : sink_(std::move(sink)), line_limit_(line_limit) {}
 
 bool MenuLineSplitter::Feed(std::string_view bytes) {
-  if (ended_) return false;
   for (const char byte : bytes) {
+    if (ended_) return false;
     if (byte == kCtrlZ) {
       Finish();
       ended_ = true;
       return false;
     }
-    if (after_line_end_ && byte == '\n') {
-      after_line_end_ = false;
-      continue;
+    switch (reading_) {
+      case Reading::kUndecided:
+        if (byte == '\r') {
+          Decide(Reading::kDos);
+          if (!SplitDos(byte)) return false;
+        } else {
+          undecided_ += byte;
+        }
+        break;
+      case Reading::kDos:
+        if (!SplitDos(byte)) return false;
+        break;
+      case Reading::kUnix:
+        if (!SplitUnix(byte)) return false;
+        break;
     }
-    after_line_end_ = false;
-    if (!in_line_) {
-      // Any character left means one more line.
-      if (lines_ == line_limit_) {
-        ended_ = true;
-        return false;
-      }
-      in_line_ = true;
-    }
-    if (byte == '\r' && !after_text_line_feed_) {
-      EndLine();
-      after_line_end_ = true;
-      continue;
-    }
-    after_text_line_feed_ = byte == '\n';
-    if (byte != '\0') line_ += byte;
   }
-  return true;
+  return !ended_;
 }
 
 void MenuLineSplitter::Finish() {
-  if (in_line_) EndLine();
+  if (reading_ == Reading::kUndecided) Decide(Reading::kUnix);
+  if (in_line_ && !ended_) EndLine();
+}
+
+void MenuLineSplitter::Decide(Reading reading) {
+  reading_ = reading;
+  line_ends_ = reading == Reading::kDos ? LineEnds::kCarriageReturn : LineEnds::kLineFeed;
+  const std::string waiting = std::exchange(undecided_, {});
+  for (const char byte : waiting)
+    if (!(reading == Reading::kDos ? SplitDos(byte) : SplitUnix(byte))) return;
+}
+
+bool MenuLineSplitter::StartLine() {
+  // Any character left means one more line.
+  if (lines_ == line_limit_) {
+    ended_ = true;
+    return false;
+  }
+  in_line_ = true;
+  return true;
+}
+
+bool MenuLineSplitter::SplitDos(char byte) {
+  if (after_line_end_ && byte == '\n') {
+    after_line_end_ = false;
+    return true;
+  }
+  after_line_end_ = false;
+  if (!in_line_ && !StartLine()) return false;
+  if (byte == '\r' && !after_text_line_feed_) {
+    EndLine();
+    after_line_end_ = true;
+    return true;
+  }
+  after_text_line_feed_ = byte == '\n';
+  if (byte != '\0') line_ += byte;
+  return true;
+}
+
+bool MenuLineSplitter::SplitUnix(char byte) {
+  if (!in_line_ && !StartLine()) return false;
+  if (byte == '\n')
+    EndLine();
+  else if (byte != '\0')
+    line_ += byte;
+  return true;
 }
 
 void MenuLineSplitter::EndLine() {
@@ -56,11 +97,12 @@ void MenuLineSplitter::EndLine() {
   after_text_line_feed_ = false;
 }
 
-long CountMenuLines(std::string_view bytes) {
-  long lines = 0;
-  MenuLineSplitter splitter([&lines](std::string_view) { ++lines; }, std::numeric_limits<long>::max());
+MenuLineCount CountMenuLines(std::string_view bytes) {
+  MenuLineCount count;
+  MenuLineSplitter splitter([&count](std::string_view) { ++count.lines; }, std::numeric_limits<long>::max());
   if (splitter.Feed(bytes)) splitter.Finish();
-  return lines;
+  count.line_ends = splitter.line_ends();
+  return count;
 }
 
 }  // namespace kestrilon

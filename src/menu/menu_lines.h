@@ -1,7 +1,11 @@
 // The line rule of a menu file, the one reading that the program and
-// `kestrilon --check` share: CR ends a line and an LF right after it belongs
-// to that line end; an LF anywhere else is text, and so is a CR that
-// directly follows such an LF. NULs vanish. Ctrl-Z ends the file.
+// `kestrilon --check` share. Ctrl-Z ends the file and NULs vanish. Which
+// byte ends a line depends on the file as a whole:
+// - a file holding a CR before its end (or its Ctrl-Z) is a DOS file: CR
+//   ends a line and an LF right after it belongs to that line end; an LF
+//   anywhere else is text, and so is a CR that directly follows such an LF;
+// - a file with no CR is a Unix text file: each LF ends a line, and a final
+//   LF gives no empty line after it.
 #pragma once
 
 #include <functional>
@@ -9,6 +13,11 @@
 #include <string_view>
 
 namespace kestrilon {
+
+enum class LineEnds {
+  kCarriageReturn,  // a DOS file
+  kLineFeed,        // a Unix file (also a file with no line end at all)
+};
 
 class MenuLineSplitter {
  public:
@@ -26,11 +35,26 @@ class MenuLineSplitter {
   // The end of the file ends the last line.
   void Finish();
 
+  // The reading used; kLineFeed until a CR has been seen.
+  LineEnds line_ends() const { return line_ends_; }
+
  private:
+  enum class Reading { kUndecided, kDos, kUnix };
+
+  // Until the first CR, the bytes wait here: only the end of the file (or a
+  // Ctrl-Z) without one makes the file a Unix file. Before any CR a DOS
+  // reading holds all of them as one line anyway, so this costs no more.
+  void Decide(Reading reading);
+  bool SplitDos(char byte);
+  bool SplitUnix(char byte);
+  bool StartLine();
   void EndLine();
 
   LineSink sink_;
   long line_limit_;
+  Reading reading_ = Reading::kUndecided;
+  LineEnds line_ends_ = LineEnds::kLineFeed;
+  std::string undecided_;
   long lines_ = 0;
   std::string line_;
   bool ended_ = false;
@@ -39,8 +63,13 @@ class MenuLineSplitter {
   bool after_text_line_feed_ = false;
 };
 
-// The number of lines in the whole of `bytes`, with no limit (what the
-// table's 60 leave out is counted too).
-long CountMenuLines(std::string_view bytes);
+struct MenuLineCount {
+  long lines = 0;
+  LineEnds line_ends = LineEnds::kLineFeed;
+};
+
+// The lines in the whole of `bytes`, with no limit (what the table's 60
+// leave out is counted too), and the reading that gave them.
+MenuLineCount CountMenuLines(std::string_view bytes);
 
 }  // namespace kestrilon

@@ -115,11 +115,22 @@ case_nuls() {
   check_file "$2/AUTOEXE.BAT" "CLS\r\necho x\r\n$ECHO_LINE"
 }
 
+# A file without a CR is a Unix text file: each LF ends a line.
 case_lf_only() {
-  printf 'One,echo 1\nTwo,echo 2\n' >"$2/MENU.DAT"
+  printf 'One,echo 1\nTwo,echo 2,ls\n' >"$2/MENU.DAT"
+  start "$1" "$2" || return
+  wait_screen "$1" 20 -- --menu "$2/MENU.DAT" || fail "$1: menu screen differs"
+  keys "$1" Down Enter
+  check_exit "$1" "$3" 10 && pass "$1: Down Enter ends with status $3"
+  check_file "$2/AUTOEXE.BAT" "CLS\r\necho 2\r\nls\r\n$ECHO_LINE"
+}
+
+# One CR makes it a DOS file, read as before: the LF alone is text.
+case_mixed_line_ends() {
+  printf 'One,echo 1\nTwo\r\nThree,echo 3\r\n' >"$2/MENU.DAT"
   start "$1" "$2" || return
   menu_then "$1" "$2" Enter "$3"
-  check_file "$2/AUTOEXE.BAT" "CLS\r\necho 1\nTwo\r\necho 2\n\r\n$ECHO_LINE"
+  check_file "$2/AUTOEXE.BAT" "CLS\r\necho 1\nTwo\r\n$ECHO_LINE"
 }
 
 # Escape sequences and other control bytes in titles: shown as glyphs, and
@@ -249,6 +260,7 @@ ten-megabyte-line|0
 random-bytes|0
 nuls|0
 lf-only|0
+mixed-line-ends|0
 control-bytes|0
 long-title-dash|0
 drive-c-missing|76

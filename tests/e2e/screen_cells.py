@@ -237,20 +237,28 @@ def backdrop():
 
 
 def menu_titles(data):
-    """Entry titles of a MENU.DAT: Ctrl-Z ends the file, NULs vanish, a line
-    ends at CR (with the LF right after it), field 1 runs to the first comma
-    after its first character; at most 60 entries."""
-    data = data.split(b"\x1a")[0].replace(b"\0", b"")
-    lines, pos = [], 0
-    while pos < len(data) and len(lines) < 60:
-        end = data.find(b"\r", pos)
-        if end < 0:
-            lines.append(data[pos:])
-            break
-        lines.append(data[pos:end])
-        pos = end + 1
-        if pos < len(data) and data[pos] == 10:
-            pos += 1
+    """Entry titles of a MENU.DAT: Ctrl-Z ends the file, NULs vanish; with a
+    CR anywhere a line ends at CR (with the LF right after it), without one
+    at each LF (a final LF gives no empty entry); field 1 runs to the first
+    comma after its first character; at most 60 entries."""
+    data = data.split(b"\x1a")[0]
+    if b"\r" not in data:
+        lines = data.split(b"\n")
+        if lines and lines[-1] == b"":
+            lines.pop()
+        lines = [line.replace(b"\0", b"") for line in lines[:60]]
+    else:
+        data = data.replace(b"\0", b"")
+        lines, pos = [], 0
+        while pos < len(data) and len(lines) < 60:
+            end = data.find(b"\r", pos)
+            if end < 0:
+                lines.append(data[pos:])
+                break
+            lines.append(data[pos:end])
+            pos = end + 1
+            if pos < len(data) and data[pos] == 10:
+                pos += 1
     titles = []
     for line in lines:
         comma = line.find(b",", 1)
