@@ -41,6 +41,8 @@ void PrintHelp() {
       "                  what it will show, with warnings; exit 0 when it can run\n"
       "\n"
       "Keys: arrows move, letters search, Enter launches, Esc quits, F1 shows help.\n"
+      "The window must be at least 80 x 24 (80 x 25 shows every row; at 80 x 24 the\n"
+      "blank row 25 is left out).\n"
       "\n"
       "Settings (environment):\n"
       "  KESTRILON_DRIVE_C   directory that stands for drive C (default: current)\n"

@@ -10,7 +10,7 @@ void ScreenRenderer::paint(const TextScreen& screen, bool blink_hidden, RunSink&
   RunStyle run_style;
   int run_col = 0;
 
-  for (int row = 1; row <= TextScreen::kRows; ++row) {
+  for (int row = first_row_; row <= last_row_; ++row) {
     const auto flush = [&] {
       if (!run.empty()) sink.draw_run(row, run_col, run_style, run);
       run.clear();

@@ -41,6 +41,16 @@ class ScreenRenderer {
   // or when the terminal was cleared).
   void invalidate() { valid_ = false; }
 
+  // The screen rows that are shown (all 25 unless the window is short).
+  // Rows outside are neither drawn nor looked at; changing the range redraws
+  // everything.
+  void show_rows(int first_row, int last_row) {
+    if (first_row == first_row_ && last_row == last_row_) return;
+    first_row_ = first_row;
+    last_row_ = last_row;
+    valid_ = false;
+  }
+
   // Whether paint() would draw anything. Cheap when nothing changed.
   bool needs_paint(const TextScreen& screen, bool blink_hidden) const {
     return !valid_ || screen.version() != version_ || (software_blinking() && blink_hidden != hidden_);
@@ -50,7 +60,7 @@ class ScreenRenderer {
   // is in its hidden half.
   void paint(const TextScreen& screen, bool blink_hidden, RunSink& sink);
 
-  // Whether what is shown has blinking cells that software blink must
+  // Whether the shown rows have blinking cells that software blink must
   // redraw at every toggle.
   bool software_blinking() const { return mode_ == BlinkMode::kSoftware && has_blink_; }
 
@@ -62,6 +72,8 @@ class ScreenRenderer {
   };
 
   BlinkMode mode_;
+  int first_row_ = 1;
+  int last_row_ = TextScreen::kRows;
   std::array<Shown, TextScreen::kRows * TextScreen::kCols> shown_{};
   bool valid_ = false;
   std::uint64_t version_ = 0;

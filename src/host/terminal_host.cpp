@@ -96,13 +96,15 @@ class QuietInput {
   struct termios saved_ {};
 };
 
-// Draws renderer runs into stdscr through the code page 437 glyph table.
+// Draws renderer runs into stdscr through the code page 437 glyph table, at
+// the places the view gives the screen's cells.
 class CursesSink : public RunSink {
  public:
-  CursesSink(ColourMode mode, int origin_row, int origin_col)
-      : mode_(mode), origin_row_(origin_row), origin_col_(origin_col) {}
+  CursesSink(ColourMode mode, const ScreenView& view) : mode_(mode), view_(view) {}
 
   void draw_run(int row, int col, RunStyle style, std::string_view bytes) override {
+    const std::optional<TerminalPosition> at = view_.TerminalPositionOf(ScreenCell{row, col});
+    if (!at) return;
     const CursesLook look = LookFor(mode_, style.fg, style.bg, style.blink);
     attr_t attributes = A_NORMAL;
     if (look.bold) attributes |= A_BOLD;
@@ -116,13 +118,12 @@ class CursesSink : public RunSink {
     }
     // Drawn in place: no cursor advance, no wrapping, no scrolling at the
     // bottom right corner.
-    mvwadd_wchnstr(stdscr, origin_row_ + row - 1, origin_col_ + col - 1, cells, count);
+    mvwadd_wchnstr(stdscr, at->row, at->col, cells, count);
   }
 
  private:
   ColourMode mode_;
-  int origin_row_;
-  int origin_col_;
+  const ScreenView& view_;
 };
 
 }  // namespace
@@ -300,7 +301,7 @@ void TerminalHost::restore() {
 
 void TerminalHost::attach(const TextScreen& screen) {
   screen_ = &screen;
-  renderer_.invalidate();
+  layout_dirty_ = true;
 }
 
 void TerminalHost::write_stdout(std::string_view text) {
@@ -390,7 +391,7 @@ void TerminalHost::discard_keys() {
 
 Micros TerminalHost::wake_time(Micros now, Micros deadline) const {
   Micros wake = deadline;
-  if (!too_small_ && renderer_.software_blinking()) {
+  if (!view_.too_small && renderer_.software_blinking()) {
     wake = std::min(wake, (now / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod);
   }
   return wake;
@@ -428,6 +429,16 @@ void TerminalHost::read_keys() {
   for (int got; events_.size() < 4096 && (got = wget_wch(stdscr, &value)) != ERR;) {
     events_.push_back(got == KEY_CODE_YES ? InputEvent::Code(static_cast<int>(value))
                                           : InputEvent::Char(static_cast<int>(value)));
+  }
+  if (view_.too_small) {
+    // The notice hides the program: a key would act on something unseen
+    // (Down, Enter would launch blind). Only Esc counts: it leaves the menu.
+    typed_while_hidden_.clear();
+    TranslateInput(events_, runtime_keys_, typed_while_hidden_);
+    for (const Key& key : typed_while_hidden_) {
+      if (key == kKeyEsc) pending_keys_.push_back(key);
+    }
+    return;
   }
   TranslateInput(events_, runtime_keys_, pending_keys_);
   if (!events_.empty()) g_keys_unshown = true;
@@ -480,11 +491,13 @@ void TerminalHost::paint(Micros now) {
   if (layout_dirty_) {
     paint_layout();
     drew = true;
+  } else {
+    update_view();
   }
-  if (!too_small_ && screen_ != nullptr) {
+  if (!view_.too_small && screen_ != nullptr) {
     const bool hidden = !settings_.terminal_blink && (now / kBlinkHalfPeriod) % 2 == 1;
     if (renderer_.needs_paint(*screen_, hidden)) {
-      CursesSink sink(colour_mode_, origin_row_, origin_col_);
+      CursesSink sink(colour_mode_, view_);
       renderer_.paint(*screen_, hidden, sink);
       drew = true;
     }
@@ -493,12 +506,13 @@ void TerminalHost::paint(Micros now) {
   last_paint_ = now;
   g_keys_unshown = false;
 
-  const int show = !too_small_ && screen_ != nullptr && screen_->cursor_visible() ? 1 : 0;
-  if (show) {
-    const int row = std::clamp(screen_->cursor_row(), 1, TextScreen::kRows);
-    const int col = std::clamp(screen_->cursor_col(), 1, TextScreen::kCols);
-    wmove(stdscr, origin_row_ + row - 1, origin_col_ + col - 1);
+  std::optional<TerminalPosition> cursor;
+  if (screen_ != nullptr && screen_->cursor_visible()) {
+    cursor = view_.TerminalPositionOf(ScreenCell{std::clamp(screen_->cursor_row(), 1, TextScreen::kRows),
+                                                 std::clamp(screen_->cursor_col(), 1, TextScreen::kCols)});
   }
+  const int show = cursor ? 1 : 0;
+  if (cursor) wmove(stdscr, cursor->row, cursor->col);
   if (show != cursor_shown_) {
     leaveok(stdscr, show ? FALSE : TRUE);
     curs_set(show);
@@ -508,25 +522,39 @@ void TerminalHost::paint(Micros now) {
   doupdate();
 }
 
+void TerminalHost::update_view() {
+  if (screen_ == nullptr || screen_->version() == view_version_ || window_rows_ != kMinimumViewRows) return;
+  view_version_ = screen_->version();
+  const ScreenView view = ChooseView(*screen_, window_rows_, window_cols_);
+  if (view == view_) return;
+  view_ = view;
+  renderer_.show_rows(view_.first_row, view_.last_row);  // redraws all 24 rows
+}
+
 void TerminalHost::paint_layout() {
   layout_dirty_ = false;
-  int rows = 0;
-  int cols = 0;
-  getmaxyx(stdscr, rows, cols);
-  too_small_ = rows < TextScreen::kRows || cols < TextScreen::kCols;
-  origin_row_ = too_small_ ? 0 : (rows - TextScreen::kRows) / 2;
-  origin_col_ = too_small_ ? 0 : (cols - TextScreen::kCols) / 2;
+  getmaxyx(stdscr, window_rows_, window_cols_);
+  const TextScreen blank;
+  view_ = ChooseView(screen_ != nullptr ? *screen_ : blank, window_rows_, window_cols_);
+  view_version_ = screen_ != nullptr ? screen_->version() : 0;
+  renderer_.show_rows(view_.first_row, view_.last_row);
 
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
   werase(stdscr);
   clearok(curscr, TRUE);  // the next update clears the terminal and draws everything
   renderer_.invalidate();
 
-  if (too_small_) {
-    const std::wstring notice =
-        L"needs 80 \u00D7 25, has " + std::to_wstring(cols) + L" \u00D7 " + std::to_wstring(rows);
-    const int width = static_cast<int>(notice.size());
-    mvwaddnwstr(stdscr, rows / 2, std::max(0, (cols - width) / 2), notice.c_str(), std::min(width, cols));
+  if (view_.too_small) {
+    // Two lines, each cut to the window's width when it is narrower.
+    const std::wstring lines[2] = {L"needs 80 \u00D7 24, has " + std::to_wstring(window_cols_) + L" \u00D7 " +
+                                       std::to_wstring(window_rows_),
+                                   L"Esc leaves"};
+    const int top = std::max(0, window_rows_ / 2 - 1);
+    for (int i = 0; i < 2 && top + i < window_rows_; ++i) {
+      const int width = static_cast<int>(lines[i].size());
+      mvwaddnwstr(stdscr, top + i, std::max(0, (window_cols_ - width) / 2), lines[i].c_str(),
+                  std::min(width, window_cols_));
+    }
   }
 }
 

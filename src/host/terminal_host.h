@@ -24,6 +24,7 @@
 #include "host/colour_map.h"
 #include "host/key_translation.h"
 #include "host/renderer.h"
+#include "host/screen_view.h"
 #include "platform/host.h"
 
 struct screen;  // curses' SCREEN
@@ -83,6 +84,8 @@ class TerminalHost : public Terminal {
   // Repaints what changed, if anything did.
   void paint(Micros now);
   void paint_layout();
+  // In a window of 24 rows, follows the screen's use of row 25.
+  void update_view();
 
   TerminalSettings settings_;
   FILE* tty_in_ = nullptr;
@@ -99,6 +102,7 @@ class TerminalHost : public Terminal {
 
   RuntimeKeyCodes runtime_keys_;
   KeyList pending_keys_;
+  KeyList typed_while_hidden_;
   std::vector<InputEvent> events_;
   Micros last_input_check_ = 0;
   int termination_ = 0;
@@ -107,9 +111,10 @@ class TerminalHost : public Terminal {
   ScreenRenderer renderer_;
   ColourMode colour_mode_ = ColourMode::kNone;
   bool layout_dirty_ = true;
-  bool too_small_ = false;
-  int origin_row_ = 0;
-  int origin_col_ = 0;
+  int window_rows_ = 0;
+  int window_cols_ = 0;
+  ScreenView view_;
+  std::uint64_t view_version_ = 0;  // the screen version view_ was chosen for
   int cursor_shown_ = -1;  // the curs_set state last set
   Micros last_paint_ = 0;
 };

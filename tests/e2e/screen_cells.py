@@ -7,11 +7,13 @@ that Kestrilon's screens must show: the backdrop with the button grid and
 the highlight, worked out from a MENU.DAT, and the help screen.
 
     screen_cells.py diff CAPTURE (--menu MENU.DAT [--select N] | --help-screen)
-                         [--origin ROW,COL] [--software-blink]
+                         [--origin ROW,COL] [--rows FIRST-LAST] [--software-blink]
         compares the 80 x 25 area of CAPTURE whose top-left cell is at ROW,COL
         (1,1 unless given) with the expected screen; prints the differences
-        and exits 1 when there are any. --software-blink: blinking cells are
-        drawn by the program, shown or hidden, never with the attribute.
+        and exits 1 when there are any. --rows: only screen rows FIRST to
+        LAST are in the capture (a short window), the first of them at ROW.
+        --software-blink: blinking cells are drawn by the program, shown or
+        hidden, never with the attribute.
     screen_cells.py cells CAPTURE ROW COL COUNT
         prints COUNT cells of row ROW from column COL, one per line.
     screen_cells.py blank-outside CAPTURE ROW,COL
@@ -324,15 +326,15 @@ def help_screen():
 
 # -------------------------------------------------------------- comparison
 
-def compare(rows, expected, origin=(1, 1), software_blink=False, limit=12):
+def compare(rows, expected, origin=(1, 1), software_blink=False, limit=12, shown=(1, ROWS)):
     """True when the cells equal the expected screen. With software_blink a
     blinking cell must show without the blink attribute, either its
     character or a blank (the blink's hidden phase); the phases seen are
     printed ("blink: shown", "blink: hidden" or "blink: mixed")."""
     diffs, phases = [], set()
-    for r in range(1, ROWS + 1):
+    for r in range(shown[0], shown[1] + 1):
         for c in range(1, COLS + 1):
-            got = cell_at(rows, origin[0] + r - 1, origin[1] + c - 1)
+            got = cell_at(rows, origin[0] + r - shown[0], origin[1] + c - 1)
             want = expected.cells[r - 1][c - 1]
             if software_blink and want.blink:
                 steady = Cell(want.ch, want.fg, want.bg)
@@ -368,7 +370,7 @@ def main(argv):
         rows = decode(f.read())
     args = argv[3:]
     if command == "diff":
-        origin, select, expected, software = (1, 1), 1, None, False
+        origin, select, expected, software, shown = (1, 1), 1, None, False, (1, ROWS)
         i = 0
         while i < len(args):
             if args[i] == "--menu":
@@ -381,6 +383,10 @@ def main(argv):
             elif args[i] == "--origin":
                 origin = _origin(args[i + 1])
                 i += 2
+            elif args[i] == "--rows":
+                first, last = args[i + 1].split("-")
+                shown = (int(first), int(last))
+                i += 2
             elif args[i] == "--software-blink":
                 software = True
                 i += 1
@@ -392,7 +398,7 @@ def main(argv):
                 return 2
         if expected is None:
             expected = menu_screen(menu_titles(menu), select)
-        return 0 if compare(rows, expected, origin, software) else 1
+        return 0 if compare(rows, expected, origin, software, shown=shown) else 1
     if command == "cells":
         row, col, count = int(args[0]), int(args[1]), int(args[2])
         for k in range(count):

@@ -57,10 +57,16 @@ while read -r -u 3 width height expect; do
   t resize-window -t resize -x "$width" -y "$height"
   case $expect in
     notice)
-      if wait_text resize "needs 80 × 25, has $width × $height" 5; then
-        pass "resize to $width x $height: notice names 80 × 25 and $width × $height"
+      if wait_text resize "needs 80 × 24, has $width × $height" 5 && wait_text resize "Esc leaves" 1; then
+        pass "resize to $width x $height: notice names 80 × 24 and $width × $height, and Esc"
       else
         fail "resize to $width x $height: no notice; pane: $(pane_text resize | grep -v '^$' | head -3)"
+      fi ;;
+    rows-1-24)
+      if wait_screen resize -- --menu "$dir/MENU.DAT" --select 3 --rows 1-24; then
+        pass "resize to $width x $height: rows 1 to 24 exact"
+      else
+        fail "resize to $width x $height: rows 1 to 24 differ"
       fi ;;
     *)
       if wait_screen resize -- --menu "$dir/MENU.DAT" --select 3 --origin "$expect"; then
@@ -74,7 +80,8 @@ done 3<<'EOF'
 70 20 notice
 80 25 1,1
 79 25 notice
-80 24 notice
+80 24 rows-1-24
+80 23 notice
 81 26 1,1
 80 25 1,1
 EOF
@@ -88,7 +95,7 @@ stop resize
 dir=$(case_dir small)
 menu "$dir/MENU.DAT" 13
 start small "$dir" 70 20
-if wait_text small "needs 80 × 25, has 70 × 20" 5; then
+if wait_text small "needs 80 × 24, has 70 × 20" 5; then
   pass "70 x 20 at start: notice"
 else
   fail "70 x 20 at start: no notice; pane: $(pane_text small | grep -v '^$' | head -3)"

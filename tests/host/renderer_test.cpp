@@ -105,5 +105,37 @@ TEST(Renderer, TerminalBlinkUsesTheBlinkAttribute) {
   EXPECT_FALSE(renderer.needs_paint(screen, false));
 }
 
+TEST(Renderer, AShortViewDrawsOnlyItsRowsAndRedrawsThemWhenItMoves) {
+  TextScreen screen;
+  Put(screen, 1, 1, "top", 7, 0);
+  Put(screen, 25, 1, "bottom", 14, 0, true);
+  ScreenRenderer renderer(BlinkMode::kSoftware);
+  renderer.show_rows(1, 24);
+  RunLog log;
+  renderer.paint(screen, false, log);
+  auto runs = log.take();
+  ASSERT_EQ(runs.size(), 24u);  // one run a row, none for row 25
+  EXPECT_EQ(runs.front(), "1,1 7/0 top" + std::string(77, ' '));
+  EXPECT_EQ(runs.back().substr(0, 5), "24,1 ");
+  // The blinking word is on the hidden row: no blink timer, nothing to do.
+  EXPECT_FALSE(renderer.software_blinking());
+  EXPECT_FALSE(renderer.needs_paint(screen, true));
+  Put(screen, 25, 1, "b", 14, 0, true);
+  renderer.paint(screen, false, log);
+  EXPECT_TRUE(log.take().empty());
+
+  // Moved down one row: every shown row is drawn again, row 25 included.
+  renderer.show_rows(2, 25);
+  ASSERT_TRUE(renderer.needs_paint(screen, false));
+  renderer.paint(screen, false, log);
+  runs = log.take();
+  ASSERT_EQ(runs.size(), 25u);  // row 25 in two colours
+  EXPECT_EQ(runs.front(), "2,1 7/0 " + std::string(80, ' '));
+  EXPECT_EQ(runs[23], "25,1 14/0 bottom");
+  EXPECT_TRUE(renderer.software_blinking());
+  renderer.show_rows(2, 25);  // the same rows: nothing to redraw
+  EXPECT_FALSE(renderer.needs_paint(screen, false));
+}
+
 }  // namespace
 }  // namespace kestrilon
