@@ -55,6 +55,11 @@ void PrintHelp() {
       "the error that ended the run (53 File not found, 76 Path not found, ...).\n");
 }
 
+void PrintFileFailure(const kestrilon::FileFailure& failure) {
+  std::fprintf(stderr, "kestrilon: cannot %s %s: %s\n", failure.writing ? "write" : "read", failure.path.c_str(),
+               failure.reason.c_str());
+}
+
 // Reads the menu file as the program would and prints what it will show.
 int CheckMenuFile(const char* path) {
   using namespace kestrilon;
@@ -72,7 +77,10 @@ int CheckMenuFile(const char* path) {
     bytes.append(buffer, got);
   }
   if (failure != 0) {
-    std::fprintf(stderr, "kestrilon: %s: %s\n", file.string().c_str(), std::string(ErrorMessage(failure)).c_str());
+    if (files.last_failure())
+      PrintFileFailure(*files.last_failure());
+    else
+      std::fprintf(stderr, "kestrilon: %s: %s\n", file.string().c_str(), std::string(ErrorMessage(failure)).c_str());
     return failure;
   }
   const MenuCheck check = CheckMenu(bytes);
@@ -129,5 +137,8 @@ int main(int argc, char** argv) {
   }
   speaker->finish();
   terminal->restore();
+  // The report names the error as the program knows it; this line says
+  // which file and why, in the system's words, below the restored report.
+  if (status != 0 && files.last_failure()) PrintFileFailure(*files.last_failure());
   return status;
 }

@@ -1,12 +1,14 @@
 // Files with DOS naming on a real file system: case-insensitive names, the
 // drive C directory, replacement through a temporary file, and the error
-// numbers of refusals.
+// numbers of refusals, and what each refusal records for the user.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "host/posix_files.h"
@@ -123,6 +125,89 @@ TEST_F(PosixFilesTest, ANewFileGetsTheUsualPermissions) {
   struct stat info {};
   ASSERT_EQ(stat((cwd() / "autoexe.bat").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+// Each refusal leaves the path the system was given and its reason, for the
+// line printed after the fatal error report. Every case has a folder of its
+// own holding cwd/ and, when the case makes it, drive-c/.
+TEST_F(PosixFilesTest, ARefusalRecordsThePathAndTheSystemsReason) {
+  using Arrange = std::function<void(const fs::path& cwd, const fs::path& drive_c)>;
+  const Arrange nothing = [](const fs::path&, const fs::path&) {};
+  const struct {
+    const char* name;
+    Arrange arrange;
+    bool writing;
+    const char* dos_name;
+    int error;
+    std::string path;  // under the case's folder, or as given
+    std::string reason;
+    bool needs_permissions = false;  // root reads and writes whatever the bits say
+  } kCases[] = {
+      {"missing menu", nothing, false, "MENU.DAT", error::kFileNotFound, "cwd/MENU.DAT", std::strerror(ENOENT)},
+      {"menu is a folder named in lower case",
+       [](const fs::path& cwd, const fs::path&) { fs::create_directory(cwd / "menu.dat"); }, false, "MENU.DAT",
+       error::kPathFileAccessError, "cwd/menu.dat", std::strerror(EISDIR)},
+      {"another drive", nothing, false, "D:MENU.DAT", error::kPathNotFound, "D:MENU.DAT", "only drive C"},
+      {"unreadable menu",
+       [](const fs::path& cwd, const fs::path&) {
+         Write(cwd / "MENU.DAT", "A\r\n");
+         fs::permissions(cwd / "MENU.DAT", fs::perms::none);
+       },
+       false, "MENU.DAT", error::kPermissionDenied, "cwd/MENU.DAT", std::strerror(EACCES), true},
+      {"drive C missing", nothing, true, "C:AUTOEXE.BAT", error::kPathNotFound, "drive-c/AUTOEXE.BAT",
+       std::strerror(ENOENT)},
+      {"drive C is a file", [](const fs::path&, const fs::path& drive_c) { Write(drive_c, "x"); }, true,
+       "C:AUTOEXE.BAT", error::kPathNotFound, "drive-c/AUTOEXE.BAT", std::strerror(ENOTDIR)},
+      {"read-only batch file named in lower case",
+       [](const fs::path&, const fs::path& drive_c) {
+         fs::create_directory(drive_c);
+         Write(drive_c / "autoexe.bat", "old");
+         fs::permissions(drive_c / "autoexe.bat", fs::perms::owner_read);
+       },
+       true, "C:AUTOEXE.BAT", error::kPathFileAccessError, "drive-c/autoexe.bat", "read-only"},
+      {"batch file is a folder",
+       [](const fs::path&, const fs::path& drive_c) { fs::create_directories(drive_c / "AUTOEXE.BAT"); }, true,
+       "C:AUTOEXE.BAT", error::kPathFileAccessError, "drive-c/AUTOEXE.BAT", std::strerror(EISDIR)},
+      {"drive C not writable",
+       [](const fs::path&, const fs::path& drive_c) {
+         fs::create_directory(drive_c);
+         fs::permissions(drive_c, fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       true, "C:AUTOEXE.BAT", error::kPermissionDenied, "drive-c/AUTOEXE.BAT", std::strerror(EACCES), true},
+  };
+  int number = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = root_ / ("case-" + std::to_string(++number));
+    if (c.needs_permissions && geteuid() == 0) continue;
+    fs::create_directories(folder / "cwd");
+    c.arrange(folder / "cwd", folder / "drive-c");
+
+    PosixFiles files((folder / "cwd").string(), (folder / "drive-c").string());
+    int error = 0;
+    if (c.writing) {
+      error = Replace(files, c.dos_name, "CLS\r\n");
+    } else {
+      std::unique_ptr<InputFile> file;
+      error = files.open_for_reading(c.dos_name, file);
+    }
+    EXPECT_EQ(error, c.error);
+    ASSERT_TRUE(files.last_failure().has_value());
+    EXPECT_EQ(files.last_failure()->writing, c.writing);
+    EXPECT_EQ(files.last_failure()->path, c.path.find('/') == std::string::npos ? c.path : (folder / c.path).string());
+    EXPECT_NE(files.last_failure()->reason.find(c.reason), std::string::npos) << files.last_failure()->reason;
+    // Let the fixture remove everything again.
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+  }
+}
+
+TEST_F(PosixFilesTest, NothingIsRecordedWhileEverythingWorks) {
+  Write(cwd() / "MENU.DAT", "A\r\n");
+  int error = -1;
+  EXPECT_EQ(ReadThrough("menu.dat", error), "A\r\n");
+  ASSERT_EQ(Replace(files_, "C:AUTOEXE.BAT", "CLS\r\n"), 0);
+  EXPECT_FALSE(files_.last_failure().has_value());
 }
 
 }  // namespace

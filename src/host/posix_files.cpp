@@ -7,12 +7,35 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "platform/errors.h"
 
 namespace kestrilon {
 namespace {
+
+using FailureRecord = std::optional<FileFailure>;
+
+// Notes what failed and returns `number`, the program's error for it.
+int Failed(FailureRecord& record, bool writing, const std::string& path, std::string reason, int number) {
+  record = FileFailure{writing, path, std::move(reason)};
+  return number;
+}
+
+// The same for a failing system call, from its errno value.
+int FailedWithErrno(FailureRecord& record, bool writing, const std::string& path, int errno_value) {
+  return Failed(record, writing, path, std::strerror(errno_value), PosixFiles::ErrorNumberFor(errno_value, writing));
+}
+
+// Reasons of the program's own, where no system call failed.
+constexpr const char* kOnlyDriveC = "no such drive (only drive C stands for a folder)";
+constexpr const char* kReadOnly = "the file is read-only";
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  if (!directory.empty() && directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
 
 // The name of the entry in `directory` that equals `name` without regard
 // to case; `name` itself when there is none.
@@ -34,26 +57,29 @@ std::string MatchName(const std::string& directory, const std::string& name) {
 
 class PosixInputFile : public InputFile {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
+  PosixInputFile(int fd, std::string path, FailureRecord& failure)
+      : fd_(fd), path_(std::move(path)), failure_(failure) {}
   ~PosixInputFile() override { close(fd_); }
   std::size_t read(char* buffer, std::size_t size, int& error) override {
     for (;;) {
       const ssize_t got = ::read(fd_, buffer, size);
       if (got >= 0) return static_cast<std::size_t>(got);
       if (errno == EINTR) continue;
-      error = PosixFiles::ErrorNumberFor(errno, false);
+      error = FailedWithErrno(failure_, false, path_, errno);
       return 0;
     }
   }
 
  private:
   int fd_;
+  std::string path_;
+  FailureRecord& failure_;
 };
 
 class PosixOutputFile : public OutputFile {
  public:
-  PosixOutputFile(int fd, std::string temporary_path, std::string final_path)
-      : fd_(fd), temporary_path_(std::move(temporary_path)), final_path_(std::move(final_path)) {}
+  PosixOutputFile(int fd, std::string temporary_path, std::string final_path, FailureRecord& failure)
+      : fd_(fd), temporary_path_(std::move(temporary_path)), final_path_(std::move(final_path)), failure_(failure) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) close(fd_);
     if (!committed_) unlink(temporary_path_.c_str());
@@ -64,7 +90,7 @@ class PosixOutputFile : public OutputFile {
       const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
       if (put < 0) {
         if (errno == EINTR) continue;
-        return PosixFiles::ErrorNumberFor(errno, true);
+        return Fail(errno);
       }
       bytes.remove_prefix(static_cast<std::size_t>(put));
     }
@@ -74,19 +100,24 @@ class PosixOutputFile : public OutputFile {
   int commit() override {
     // The data reaches the disk before the name does, so the old file is
     // replaced by the complete new one or not at all.
-    if (fdatasync(fd_) != 0 && errno != EINVAL) return PosixFiles::ErrorNumberFor(errno, true);
+    if (fdatasync(fd_) != 0 && errno != EINVAL) return Fail(errno);
     const int closed = close(fd_);
     fd_ = -1;
-    if (closed != 0) return PosixFiles::ErrorNumberFor(errno, true);
-    if (rename(temporary_path_.c_str(), final_path_.c_str()) != 0) return PosixFiles::ErrorNumberFor(errno, true);
+    if (closed != 0) return Fail(errno);
+    if (rename(temporary_path_.c_str(), final_path_.c_str()) != 0) return Fail(errno);
     committed_ = true;
     return 0;
   }
 
  private:
+  // Failures are the final file's: the user knows that name, not the
+  // temporary one.
+  int Fail(int errno_value) { return FailedWithErrno(failure_, true, final_path_, errno_value); }
+
   int fd_;
   std::string temporary_path_;
   std::string final_path_;
+  FailureRecord& failure_;
   bool committed_ = false;
 };
 
@@ -131,26 +162,30 @@ bool PosixFiles::Resolve(std::string_view dos_name, std::string& directory, std:
 
 int PosixFiles::open_for_reading(std::string_view dos_name, std::unique_ptr<InputFile>& file) {
   std::string directory, name;
-  if (!Resolve(dos_name, directory, name)) return error::kPathNotFound;
-  const std::string path = directory + "/" + MatchName(directory, name);
+  if (!Resolve(dos_name, directory, name))
+    return Failed(failure_, false, std::string(dos_name), kOnlyDriveC, error::kPathNotFound);
+  const std::string path = JoinPath(directory, MatchName(directory, name));
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ErrorNumberFor(errno, false);
+  if (fd < 0) return FailedWithErrno(failure_, false, path, errno);
   struct stat info {};
   if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int why = S_ISDIR(info.st_mode) ? EISDIR : errno;
     close(fd);
-    return error::kPathFileAccessError;
+    return Failed(failure_, false, path, std::strerror(why), error::kPathFileAccessError);
   }
-  file = std::make_unique<PosixInputFile>(fd);
+  file = std::make_unique<PosixInputFile>(fd, path, failure_);
   return 0;
 }
 
 int PosixFiles::create_replacing(std::string_view dos_name, std::unique_ptr<OutputFile>& file) {
   std::string directory, name;
-  if (!Resolve(dos_name, directory, name)) return error::kPathNotFound;
+  if (!Resolve(dos_name, directory, name))
+    return Failed(failure_, true, std::string(dos_name), kOnlyDriveC, error::kPathNotFound);
   struct stat info {};
-  if (stat(directory.c_str(), &info) != 0) return ErrorNumberFor(errno, true);
-  if (!S_ISDIR(info.st_mode)) return error::kPathNotFound;
-  const std::string final_path = directory + "/" + MatchName(directory, name);
+  if (stat(directory.c_str(), &info) != 0) return FailedWithErrno(failure_, true, JoinPath(directory, name), errno);
+  if (!S_ISDIR(info.st_mode))
+    return Failed(failure_, true, JoinPath(directory, name), std::strerror(ENOTDIR), error::kPathNotFound);
+  const std::string final_path = JoinPath(directory, MatchName(directory, name));
 
   // A read-only file (no write permission bit at all) is not replaced, as
   // DOS refuses to open a read-only file for writing; the bits are checked
@@ -158,20 +193,21 @@ int PosixFiles::create_replacing(std::string_view dos_name, std::unique_ptr<Outp
   // link is replaced by the new file, whatever it points at.
   struct stat existing {};
   if (lstat(final_path.c_str(), &existing) == 0) {
-    if (S_ISDIR(existing.st_mode)) return error::kPathFileAccessError;
+    if (S_ISDIR(existing.st_mode))
+      return Failed(failure_, true, final_path, std::strerror(EISDIR), error::kPathFileAccessError);
     if (S_ISREG(existing.st_mode) && (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-      return error::kPathFileAccessError;
+      return Failed(failure_, true, final_path, kReadOnly, error::kPathFileAccessError);
   }
 
-  std::string temporary = directory + "/." + name + ".XXXXXX";
+  std::string temporary = JoinPath(directory, "." + name + ".XXXXXX");
   std::vector<char> pattern(temporary.begin(), temporary.end());
   pattern.push_back('\0');
   const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return ErrorNumberFor(errno, true);
+  if (fd < 0) return FailedWithErrno(failure_, true, final_path, errno);
   const mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
-  file = std::make_unique<PosixOutputFile>(fd, std::string(pattern.data()), final_path);
+  file = std::make_unique<PosixOutputFile>(fd, std::string(pattern.data()), final_path, failure_);
   return 0;
 }
 

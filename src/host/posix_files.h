@@ -7,15 +7,28 @@
 // written, and a symbolic link at that name is replaced, not written through.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/host.h"
 
 namespace kestrilon {
 
+// A file operation that failed, in the host's own terms: the path it was
+// given and the system's reason (strerror), for the line that tells the user
+// what went wrong after the fatal error report.
+struct FileFailure {
+  bool writing = false;  // creating, writing or replacing; else reading
+  std::string path;
+  std::string reason;
+};
+
 class PosixFiles : public Files {
  public:
   PosixFiles(std::string current_directory, std::string drive_c_directory);
+  // Files opened here record their failures here, so they must not outlive it.
+  PosixFiles(const PosixFiles&) = delete;
+  PosixFiles& operator=(const PosixFiles&) = delete;
 
   int open_for_reading(std::string_view dos_name, std::unique_ptr<InputFile>& file) override;
   int create_replacing(std::string_view dos_name, std::unique_ptr<OutputFile>& file) override;
@@ -24,6 +37,10 @@ class PosixFiles : public Files {
   // (`writing` false) or creating and writing a file.
   static int ErrorNumberFor(int errno_value, bool writing);
 
+  // The most recent failure of this object or of a file it opened; none
+  // while everything has worked.
+  const std::optional<FileFailure>& last_failure() const { return failure_; }
+
  private:
   // The directory and the file name within it that `dos_name` stands for;
   // false when it names a drive other than C.
@@ -31,6 +48,7 @@ class PosixFiles : public Files {
 
   std::string current_directory_;
   std::string drive_c_directory_;
+  std::optional<FileFailure> failure_;
 };
 
 }  // namespace kestrilon

@@ -24,6 +24,34 @@ report() {
   check_exit "$name" "$status"
 }
 
+# reason NAME TEXT [AFTER-REPORT]: once the run has ended, the last line the
+# program printed is "kestrilon: TEXT" (standard error, on the restored
+# screen). With AFTER-REPORT, the line before it is the fatal error report
+# printed once more.
+reason() {
+  local name=$1 want="kestrilon: $2" after_report=${3:-} lines i
+  wait_text "$name" "STATUS=" 5
+  # Joined, as a long path wraps in 80 columns.
+  mapfile -t lines < <(t capture-pane -p -J -t "$name" | sed '/^$/d')
+  for ((i = 0; i < ${#lines[@]}; i++)); do
+    [[ ${lines[i]} == STATUS=* ]] && break
+  done
+  if [ "$i" -lt 1 ] || [ "${lines[i - 1]}" != "$want" ]; then
+    fail "$name: the last line is not \"$want\": ${lines[*]: -3}"
+  elif [ -n "$after_report" ] && ! [[ $i -ge 2 && ${lines[i - 2]} =~ \ in\ module\ .*\ at\ address\  ]]; then
+    fail "$name: the reason is not right below the restored report: ${lines[*]: -3}"
+  else
+    pass "$name: says \"$want\""
+  fi
+}
+
+# no_reason NAME: the run printed no reason line.
+no_reason() {
+  wait_text "$1" "STATUS=" 5
+  t capture-pane -p -J -t "$1" | grep -q '^kestrilon: ' && fail "$1: printed $(t capture-pane -p -J -t "$1" | grep '^kestrilon: ')"
+  return 0
+}
+
 # menu_then NAME DIR KEY STATUS: the menu screen exact, then KEY ends the run.
 menu_then() {
   local name=$1 dir=$2 key=$3 status=$4
@@ -40,6 +68,8 @@ case_missing_redirected() {
     fail "$1: no report in standard output: $(cat "$out")"
   grep -q "Hit any key" "$out" && fail "$1: \"Hit any key\" written to a file"
   pass "$1: report in the file, no wait"
+  grep -q '^kestrilon: ' "$out" && fail "$1: the reason went to standard output"
+  reason "$1" "cannot read $2/MENU.DAT: No such file or directory"
 }
 
 case_missing_on_terminal() {
@@ -51,12 +81,14 @@ case_missing_on_terminal() {
   local n
   n=$(pane_text "$1" | grep -cE '^File not found in module .* at address [0-9A-F]{4}:[0-9A-F]{4}$')
   [ "$n" = 1 ] || fail "$1: the report is on the restored screen $n times"
+  reason "$1" "cannot read $2/MENU.DAT: No such file or directory" after-report
 }
 
 case_menu_directory() {
   mkdir "$2/MENU.DAT"
   start "$1" "$2" || return
   report "$1" "Path/File access error" "$3"
+  reason "$1" "cannot read $2/MENU.DAT: Is a directory" after-report
 }
 
 case_unreadable() {
@@ -71,6 +103,7 @@ case_unreadable() {
   fi
   start "$1" "$2" -- "${as[@]+"${as[@]}"}" || return
   report "$1" "Permission denied" "$3"
+  reason "$1" "cannot read $2/MENU.DAT: Permission denied" after-report
 }
 
 case_empty() {
@@ -178,45 +211,50 @@ case_long_title_dash() {
   check_file "$2/AUTOEXE.BAT" "CLS\r\n$ECHO_LINE"
 }
 
-# Drive C refuses the launch file: the report, the status, and no file.
+# Drive C refuses the launch file: the report, the status, the reason
+# ("cannot write ..."), and no file.
 launch_refused() {
-  local name=$1 dir=$2 status=$3 message=$4 drive=$5
+  local name=$1 dir=$2 status=$3 message=$4 drive=$5 why=$6
   printf 'Alpha,echo alpha\r\n' >"$dir/MENU.DAT"
   start "$name" "$dir" -- "KESTRILON_DRIVE_C=$drive" || return
   wait_screen "$name" -- --menu "$dir/MENU.DAT" || fail "$name: menu screen differs"
   keys "$name" Enter
   report "$name" "$message" "$status"
+  reason "$name" "cannot write $why" after-report
   check_no_partial "$dir" "$drive"
 }
 
 case_drive_c_missing() {
-  launch_refused "$1" "$2" "$3" "Path not found" /nonexistent/kestrilon-e2e
+  launch_refused "$1" "$2" "$3" "Path not found" /nonexistent/kestrilon-e2e \
+    "/nonexistent/kestrilon-e2e/AUTOEXE.BAT: No such file or directory"
   check_no_batch "$2"
 }
 
 case_drive_c_is_a_file() {
   printf 'not a directory\n' >"$2/c"
-  launch_refused "$1" "$2" "$3" "Path not found" "$2/c"
+  launch_refused "$1" "$2" "$3" "Path not found" "$2/c" "$2/c/AUTOEXE.BAT: Not a directory"
   check_no_batch "$2"
   check_file "$2/c" 'not a directory\n'
 }
 
 case_drive_c_read_only() {
   mkdir "$2/c"
+  local why="Permission denied"
   if [ "$ROOT" = 1 ]; then
     mount -t tmpfs -o ro,size=16k tmpfs "$2/c" 2>/dev/null || { skip "$1: cannot mount a read-only tmpfs"; return; }
     MOUNTS+=("$2/c")
+    why="Read-only file system"
   else
     chmod 555 "$2/c"
   fi
-  launch_refused "$1" "$2" "$3" "Permission denied" "$2/c"
+  launch_refused "$1" "$2" "$3" "Permission denied" "$2/c" "$2/c/AUTOEXE.BAT: $why"
   check_no_batch "$2" "$2/c"
 }
 
 case_batch_read_only() {
   printf 'OLD\r\n' >"$2/AUTOEXE.BAT"
   chmod 444 "$2/AUTOEXE.BAT"
-  launch_refused "$1" "$2" "$3" "Path/File access error" "$2"
+  launch_refused "$1" "$2" "$3" "Path/File access error" "$2" "$2/AUTOEXE.BAT: the file is read-only"
   check_file "$2/AUTOEXE.BAT" 'OLD\r\n'
   [ "$(stat -c %a "$2/AUTOEXE.BAT")" = 444 ] || fail "$1: the file's mode changed"
 }
@@ -237,7 +275,7 @@ case_disk_full() {
   mount -t tmpfs -o size=16k tmpfs "$2/c" 2>/dev/null || { skip "$1: cannot mount a tmpfs"; return; }
   MOUNTS+=("$2/c")
   dd if=/dev/zero of="$2/c/fill" bs=4k 2>/dev/null
-  launch_refused "$1" "$2" "$3" "Disk full" "$2/c"
+  launch_refused "$1" "$2" "$3" "Disk full" "$2/c" "$2/c/AUTOEXE.BAT: No space left on device"
   check_no_batch "$2" "$2/c"
 }
 
@@ -246,6 +284,7 @@ while IFS='|' read -r -u 3 name status; do
   [ -n "$name" ] || continue
   dir=$(case_dir "$name")
   "case_${name//-/_}" "$name" "$dir" "$status"
+  [ "$status" = 0 ] && no_reason "$name"
   check_no_partial "$dir"
   stop "$name"
 done 3<<'EOF'
