@@ -4,6 +4,7 @@
 #include <curses.h>
 
 #include "host/cp437.h"
+#include "host/mouse_report.h"
 
 namespace kestrilon {
 namespace {
@@ -157,7 +158,8 @@ std::optional<Key> TranslateCharacter(char32_t ch) {
   return std::nullopt;
 }
 
-void TranslateInput(std::span<const InputEvent> events, const RuntimeKeyCodes& runtime, KeyList& out) {
+void TranslateInput(std::span<const InputEvent> events, const RuntimeKeyCodes& runtime, KeyList& out,
+                    const ScreenView* mouse_view) {
   constexpr int kEsc = 0x1b;
   for (std::size_t i = 0; i < events.size(); ++i) {
     const InputEvent& event = events[i];
@@ -168,6 +170,10 @@ void TranslateInput(std::span<const InputEvent> events, const RuntimeKeyCodes& r
     if (event.value == kEsc && i + 1 < events.size()) {
       const InputEvent& next = events[i + 1];
       if (next.key_code) continue;  // Esc before a function key: Alt or Meta with it
+      if (const std::size_t report = DecodeMouseReport(events.subspan(i), mouse_view, out)) {
+        i += report - 1;
+        continue;
+      }
       if (next.value == '[') {
         // A control sequence: parameter and intermediate bytes, then one
         // final byte.

@@ -13,6 +13,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "host/screen_view.h"
 #include "platform/key.h"
 
 namespace kestrilon {
@@ -50,8 +51,10 @@ std::optional<Key> TranslateCharacter(char32_t ch);
 // scan code); Esc [ ... and Esc O x are escape sequences the terminal
 // description does not know, and are dropped whole rather than read as Esc
 // (which would quit the menu) and stray characters; Esc before a function
-// key is dropped.
-void TranslateInput(std::span<const InputEvent> events, const RuntimeKeyCodes& runtime, KeyList& out);
+// key is dropped. Mouse reports (mouse_report.h) become mouse presses on
+// the cells of `mouse_view`; without one they are dropped.
+void TranslateInput(std::span<const InputEvent> events, const RuntimeKeyCodes& runtime, KeyList& out,
+                    const ScreenView* mouse_view = nullptr);
 
 // Extended terminfo capabilities of keys the standard key codes lack. The
 // host looks each one up at run time.

@@ -132,6 +132,8 @@ TerminalSettings TerminalSettings::FromEnvironment() {
   TerminalSettings settings;
   const char* blink = std::getenv("KESTRILON_BLINK");
   settings.terminal_blink = blink != nullptr && std::strcmp(blink, "terminal") == 0;
+  const char* mouse = std::getenv("KESTRILON_MOUSE");
+  settings.mouse = mouse == nullptr || std::strcmp(mouse, "off") != 0;
   return settings;
 }
 
@@ -239,6 +241,9 @@ bool TerminalHost::start(std::string& why_not) {
   }
 
   register_keys();
+  // Mouse reports are decoded with the keys (mouse_report.h), so curses must
+  // not take the start of one for its own mouse key.
+  keyok(KEY_MOUSE, FALSE);
 
   // What a crash handler sends to put the terminal back: normal attributes,
   // visible cursor, keypad off, normal screen.
@@ -440,7 +445,7 @@ void TerminalHost::read_keys() {
     }
     return;
   }
-  TranslateInput(events_, runtime_keys_, pending_keys_);
+  TranslateInput(events_, runtime_keys_, pending_keys_, mouse_reporting_ ? &view_ : nullptr);
   if (!events_.empty()) g_keys_unshown = true;
 }
 

@@ -34,8 +34,12 @@ namespace kestrilon {
 struct TerminalSettings {
   // Use the terminal's own blink attribute instead of blinking in software.
   bool terminal_blink = false;
+  // Ask the terminal for mouse reports (when its description says it has a
+  // mouse). Off, the terminal keeps the mouse for its own text selection.
+  bool mouse = true;
 
-  // KESTRILON_BLINK=terminal selects terminal_blink.
+  // KESTRILON_BLINK=terminal selects terminal_blink; KESTRILON_MOUSE=off
+  // clears mouse.
   static TerminalSettings FromEnvironment();
 };
 
@@ -95,6 +99,7 @@ class TerminalHost : public Terminal {
   ::screen* curses_ = nullptr;
   struct termios saved_modes_ {};
   bool restored_ = false;
+  bool mouse_reporting_ = false;  // the terminal has been asked for mouse reports
 
   bool stdin_is_console_ = false;
   bool stdout_is_console_ = false;

@@ -2,6 +2,12 @@
 // scan code for keys that have no character (F2, Home, the arrows ...).
 // This is the value that crosses the Host interface; the core turns it into
 // the one- or two-character key text that PollKey returns.
+//
+// The same value carries the mouse presses the core acts on: a left click
+// on a screen cell, or a turn of the wheel. The host sends no others
+// (releases, motion and the other buttons mean nothing here), and the core
+// turns each press into a key, a click event or nothing before anything
+// polls it, so a mouse press never becomes a key text.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +16,16 @@
 
 namespace kestrilon {
 
+enum class MouseAction : std::uint8_t { kNone, kLeftPress, kWheelUp, kWheelDown };
+
 struct Key {
   std::uint8_t code = 0;  // the character; 0 for an extended key
   std::uint8_t scan = 0;  // the PC scan code of an extended key
+  MouseAction mouse = MouseAction::kNone;
+  std::uint8_t row = 0;  // the screen cell of a left click: row 1-25,
+  std::uint8_t col = 0;  // column 1-80
+
+  bool is_mouse() const { return mouse != MouseAction::kNone; }
 
   bool extended() const { return code == 0; }
   // "x" for an ordinary key, "\0" followed by the scan code otherwise.
@@ -24,6 +37,10 @@ struct Key {
 
   static constexpr Key Char(std::uint8_t c) { return Key{c, 0}; }
   static constexpr Key Extended(std::uint8_t scan_code) { return Key{0, scan_code}; }
+  static constexpr Key LeftClick(int row, int col) {
+    return Key{0, 0, MouseAction::kLeftPress, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(col)};
+  }
+  static constexpr Key Wheel(MouseAction turn) { return Key{0, 0, turn}; }
 };
 
 using KeyList = std::vector<Key>;

@@ -8,6 +8,7 @@ void Machine::CollectKeys() {
   arrived_.clear();
   host.terminal().collect_keys(arrived_);
   for (const Key& key : arrived_) {
+    if (key.is_mouse()) continue;  // no mouse press means anything to the core yet
     bool trapped = false;
     for (KeyEvent event : kArmOrder) {
       KeyEventRecord& record = state.events[event];

@@ -89,6 +89,155 @@ TEST(KeyTranslation, WhatFollowsAnEsc) {
   }
 }
 
+// Terminal input as curses hands it over when it does not take the bytes for
+// a key of its own: one character event a byte.
+std::vector<InputEvent> Bytes(std::string_view bytes) {
+  std::vector<InputEvent> events;
+  for (char byte : bytes) events.push_back(InputEvent::Char(static_cast<unsigned char>(byte)));
+  return events;
+}
+
+// An X10 report: ESC [ M and the button, column and row, each plus 32.
+std::vector<InputEvent> X10(int button, int col, int row) {
+  std::vector<InputEvent> events = Bytes("\033[M");
+  for (int value : {button, col, row}) events.push_back(InputEvent::Char(value + 32));
+  return events;
+}
+
+std::vector<InputEvent> Then(std::vector<InputEvent> events, std::string_view more) {
+  for (const InputEvent& event : Bytes(more)) events.push_back(event);
+  return events;
+}
+
+const Key kWheelUp = Key::Wheel(MouseAction::kWheelUp);
+const Key kWheelDown = Key::Wheel(MouseAction::kWheelDown);
+
+struct MouseCase {
+  const char* what;
+  std::vector<InputEvent> events;
+  KeyList keys;
+};
+
+// The view of a window of `rows` x `cols` on the menu screen (row 25 blank).
+ScreenView ViewOf(int rows, int cols) { return ChooseView(TextScreen{}, rows, cols); }
+
+void ExpectMouse(const ScreenView* view, const std::vector<MouseCase>& cases) {
+  for (const MouseCase& c : cases) {
+    KeyList keys;
+    TranslateInput(c.events, {}, keys, view);
+    ASSERT_EQ(keys.size(), c.keys.size()) << c.what;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      EXPECT_TRUE(keys[i] == c.keys[i]) << c.what << ": key " << i << " is " << Show(keys[i]) << " mouse "
+                                        << static_cast<int>(keys[i].mouse) << " at " << int{keys[i].row} << ","
+                                        << int{keys[i].col};
+    }
+  }
+}
+
+TEST(MouseReports, SgrFormInAnEightyByTwentyFiveWindow) {
+  const ScreenView view = ViewOf(25, 80);
+  ExpectMouse(&view, {
+      {"left press, top left", Bytes("\033[<0;1;1M"), {Key::LeftClick(1, 1)}},
+      {"left press, bottom right", Bytes("\033[<0;80;25M"), {Key::LeftClick(25, 80)}},
+      {"left press, column and row in that order", Bytes("\033[<0;61;17M"), {Key::LeftClick(17, 61)}},
+      {"with Shift, Alt or Ctrl held", Bytes("\033[<4;2;3M\033[<8;2;3M\033[<16;2;3M"),
+       {Key::LeftClick(3, 2), Key::LeftClick(3, 2), Key::LeftClick(3, 2)}},
+      {"left release", Bytes("\033[<0;10;5m"), {}},
+      {"middle and right presses", Bytes("\033[<1;10;5M\033[<2;10;5M"), {}},
+      {"middle and right releases", Bytes("\033[<1;10;5m\033[<2;10;5m"), {}},
+      {"motion, with and without a button", Bytes("\033[<32;10;5M\033[<35;10;5M"), {}},
+      {"wheel up and down", Bytes("\033[<64;10;5M\033[<65;10;5M"), {kWheelUp, kWheelDown}},
+      {"the wheel with Ctrl", Bytes("\033[<80;10;5M"), {kWheelUp}},
+      {"the wheel turned sideways", Bytes("\033[<66;10;5M\033[<67;10;5M"), {}},
+      {"buttons 8 to 11", Bytes("\033[<128;10;5M\033[<129;10;5M"), {}},
+      {"past the right edge", Bytes("\033[<0;81;5M"), {}},
+      {"below the bottom edge", Bytes("\033[<0;10;26M"), {}},
+      {"the wheel past the edge still turns", Bytes("\033[<65;81;26M"), {kWheelDown}},
+      {"a zero position", Bytes("\033[<0;0;0M"), {}},
+      {"keys around a report", Then(Bytes("a\033[<0;5;4M"), "b"), {Key::Char('a'), Key::LeftClick(4, 5), Key::Char('b')}},
+      {"a huge position", Bytes("\033[<0;99999999999;5M"), {}},
+      {"two numbers only: dropped as a sequence", Then(Bytes("\033[<0;10M"), "x"), {Key::Char('x')}},
+      {"four numbers: dropped as a sequence", Then(Bytes("\033[<0;1;1;1M"), "x"), {Key::Char('x')}},
+      {"cut short at the end", Bytes("\033[<0;10;5"), {}},
+  });
+}
+
+TEST(MouseReports, X10Form) {
+  const ScreenView view = ViewOf(25, 80);
+  ExpectMouse(&view, {
+      {"left press, top left", X10(0, 1, 1), {Key::LeftClick(1, 1)}},
+      {"left press, bottom right", X10(0, 80, 25), {Key::LeftClick(25, 80)}},
+      {"with Ctrl", X10(16, 7, 9), {Key::LeftClick(9, 7)}},
+      {"release", X10(3, 10, 5), {}},
+      {"middle and right presses", Then(X10(1, 10, 5), "q"), {Key::Char('q')}},
+      {"right press", X10(2, 10, 5), {}},
+      {"motion", X10(32, 10, 5), {}},
+      {"wheel up", X10(64, 10, 5), {kWheelUp}},
+      {"wheel down", X10(65, 10, 5), {kWheelDown}},
+      {"past the right edge", X10(0, 81, 5), {}},
+      {"a position byte below 33 (no position)", X10(0, 0, 5), {}},
+      {"a report, then a key that looks like its bytes", Then(X10(0, 2, 2), "!!"),
+       {Key::LeftClick(2, 2), Key::Char('!'), Key::Char('!')}},
+      {"cut short: nothing pressed, nothing typed", Bytes("\033[M !"), {}},
+      {"cut short by a function key", {InputEvent::Char(27), InputEvent::Char('['), InputEvent::Char('M'),
+                                       InputEvent::Char(' '), InputEvent::Code(KEY_LEFT)}, {kKeyLeft}},
+  });
+}
+
+TEST(MouseReports, ALargerWindowMapsThroughTheCentredOrigin) {
+  // 120 x 35: the screen stands at window row 5, column 20 (from 0); the
+  // reports count from 1.
+  const ScreenView centred = ViewOf(35, 120);
+  ExpectMouse(&centred, {
+      {"the screen's top left cell", Bytes("\033[<0;21;6M"), {Key::LeftClick(1, 1)}},
+      {"the screen's bottom right cell", Bytes("\033[<0;100;30M"), {Key::LeftClick(25, 80)}},
+      {"left of the screen", Bytes("\033[<0;20;6M"), {}},
+      {"right of the screen", Bytes("\033[<0;101;6M"), {}},
+      {"above the screen", Bytes("\033[<0;21;5M"), {}},
+      {"below the screen", Bytes("\033[<0;21;31M"), {}},
+      {"X10, top left", X10(0, 21, 6), {Key::LeftClick(1, 1)}},
+      {"X10, bottom right", X10(0, 100, 30), {Key::LeftClick(25, 80)}},
+      {"the wheel outside the screen", Bytes("\033[<64;1;1M"), {kWheelUp}},
+  });
+  // 400 columns: the screen's last column is window column 240, which only
+  // the SGR form can report; the UTF-8 variant of X10 sends it as one
+  // character.
+  const ScreenView wide = ViewOf(25, 400);
+  ExpectMouse(&wide, {
+      {"SGR, column 240", Bytes("\033[<0;240;25M"), {Key::LeftClick(25, 80)}},
+      {"SGR, column 161", Bytes("\033[<0;161;1M"), {Key::LeftClick(1, 1)}},
+      {"X10 with a column past 95 in UTF-8", X10(0, 240, 25), {Key::LeftClick(25, 80)}},
+  });
+  // A window of 24 rows shows rows 1 to 24, or 2 to 25 while row 25 is in
+  // use: a click lands on the row drawn under it.
+  const ScreenView upper = ViewOf(24, 80);
+  ExpectMouse(&upper, {
+      {"rows 1-24: the window's top row", Bytes("\033[<0;1;1M"), {Key::LeftClick(1, 1)}},
+      {"rows 1-24: its last row", Bytes("\033[<0;80;24M"), {Key::LeftClick(24, 80)}},
+  });
+  TextScreen bottom_in_use;
+  bottom_in_use.set(25, 1, Cell{'?', 7, 0, false});
+  const ScreenView lower = ChooseView(bottom_in_use, 24, 80);
+  ExpectMouse(&lower, {
+      {"rows 2-25: the window's top row", Bytes("\033[<0;1;1M"), {Key::LeftClick(2, 1)}},
+      {"rows 2-25: its last row", Bytes("\033[<0;80;24M"), {Key::LeftClick(25, 80)}},
+  });
+}
+
+TEST(MouseReports, NothingWhileNoScreenIsShown) {
+  // The window is too small (a notice is shown) or mouse reports are off:
+  // reports are read and dropped, none of their bytes becomes a key.
+  const std::vector<MouseCase> cases = {
+      {"SGR press", Then(Bytes("\033[<0;1;1M"), "z"), {Key::Char('z')}},
+      {"SGR wheel", Bytes("\033[<64;1;1M"), {}},
+      {"X10 press", Then(X10(0, 1, 1), "z"), {Key::Char('z')}},
+  };
+  const ScreenView small = ViewOf(23, 80);
+  ASSERT_TRUE(small.too_small);
+  ExpectMouse(&small, cases);
+  ExpectMouse(nullptr, cases);
+}
+
 TEST(KeyTranslation, SequencesAndCapabilitiesTheHostDefines) {
   const auto lookup = [](std::string_view bytes) -> std::optional<Key> {
     for (const SequenceKey& entry : CommonKeySequences()) {
