@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,10 @@ struct ToneRecord {
   Micros length;
   friend bool operator==(const ToneRecord&, const ToneRecord&) = default;
 };
+// How a failing check prints a tone.
+inline void PrintTo(const ToneRecord& tone, std::ostream* out) {
+  *out << tone.frequency_hz << " Hz from " << tone.start << " us for " << tone.length << " us";
+}
 
 class FakeHost : public Host, public Terminal, public Speaker {
  public:

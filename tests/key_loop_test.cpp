@@ -88,6 +88,24 @@ TEST_F(KeyLoop, PressesOfOneKeyInOneStepCountAsOne) {
   EXPECT_EQ(state().selection.SelIndex, 2);
 }
 
+TEST_F(KeyLoop, DownSoundsShortStepTonesOneAfterTheOther) {
+  // 13 entries: eleven Downs walk to entry 12, the twelfth wraps to entry 13
+  // through the column step, which sounds a second step tone.
+  Menu(NumberedMenu(13));
+  for (int press = 1; press <= 12; ++press) host.press_when_idle(kKeyDown);
+  ASSERT_FALSE(RunUntilIdle().has_value());
+  ASSERT_EQ(state().selection.SelIndex, 13);
+  std::vector<ToneRecord> steps;
+  for (const ToneRecord& tone : host.tones) {
+    if (tone.frequency_hz != 854) steps.push_back(tone);  // not a button's click
+  }
+  ASSERT_EQ(steps.size(), 13u);
+  // 0.05 tick is one step of 1/32 tick: 1717 microseconds.
+  for (const ToneRecord& tone : steps) EXPECT_EQ(tone, (ToneRecord{kStepHz, tone.start, 1717})) << tone.start;
+  // The wrap's second tone waits for the first to end.
+  EXPECT_EQ(steps[12].start, steps[11].start + steps[11].length);
+}
+
 TEST_F(KeyLoop, AnArrowDuringAQuickSearchIsHeldUntilItHandsBack) {
   Menu({"A1", "x", "x", "x", "x", "x", "B7", "x"});
   host.type_when_idle("B");

@@ -101,6 +101,8 @@ TEST(Launch, TheFileForEachKindOfEntry) {
        Lines({"CLS", "X", "later"}) + kLaunchEcho, true},
       {"only exactly X or x ends the commands", {"Ed-,edit,X ,XX,run"}, "\ra\r",
        Lines({"CLS", "edit", "X ", "XX", "run a"}) + kLaunchEcho, true},
+      {"a lower-case x ends the commands too", {"Ed-,edit,x,run"}, "\ra\r",
+       Lines({"CLS", "edit a", "x", "run"}) + kLaunchEcho, true},
       {"the second entry, found by typing", {"Alpha,a", "Beta-,b1,b2"}, "B\rzz\r",
        Lines({"CLS", "b1", "b2 zz"}) + kLaunchEcho, true},
       {"an empty menu", {}, "\r", Lines({"CLS"}) + kLaunchEcho, false},
