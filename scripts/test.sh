@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+# Tools that checks need and skip themselves without: the memcheck run of
+# the long-run test (valgrind) and the zsh runs of the calling script.
+./scripts/install-deps.sh valgrind zsh
 jobs=$(nproc)
 passed=0
 log=$(mktemp)

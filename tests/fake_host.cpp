@@ -34,8 +34,20 @@ void FakeHost::ReleaseDueKeys() {
   }
 }
 
+void FakeHost::AdvanceClock(Micros at) {
+  now_ = std::max(now_, at);
+  if (now_ - kStartTime > clock_budget) {
+    throw BudgetExceeded("the program ran past the fake host's clock budget of " + std::to_string(clock_budget) +
+                         " us (a loop that never ends?)");
+  }
+}
+
 void FakeHost::collect_keys(KeyList& out) {
   ++steps_;
+  if (steps_ > step_budget) {
+    throw BudgetExceeded("the program ran past the fake host's budget of " + std::to_string(step_budget) +
+                         " steps (a loop that never ends?)");
+  }
   if (on_step) on_step(steps_);
   for (auto it = stepped_.begin(); it != stepped_.end();) {
     if (it->step <= steps_) {
@@ -52,25 +64,36 @@ void FakeHost::collect_keys(KeyList& out) {
 
 void FakeHost::wait_for_key(Micros deadline) {
   ReleaseDueKeys();
-  if (!arrived_.empty() || !stepped_.empty()) return;  // step keys come without waiting
+  if (!arrived_.empty() || !stepped_.empty()) {  // step keys come without waiting
+    stalled_waits_ = 0;
+    return;
+  }
   ++idle_waits_;
   if (!idle_groups_.empty()) {
+    stalled_waits_ = 0;
     arrived_ = idle_groups_.front();
     idle_groups_.pop_front();
     return;
   }
   if (!timed_.empty() && timed_.front().at < deadline) {
-    now_ = std::max(now_, timed_.front().at);
+    stalled_waits_ = 0;
+    AdvanceClock(timed_.front().at);
     ReleaseDueKeys();
     return;
   }
   if (deadline == kNever || (stop_when_idle && timed_.empty())) throw ScriptExhausted{};
-  now_ = std::max(now_, deadline);
+  if (deadline > now_) {
+    stalled_waits_ = 0;
+  } else if (++stalled_waits_ > stalled_wait_budget) {
+    throw BudgetExceeded("the program waited for a key " + std::to_string(stalled_waits_) +
+                         " times in a row with a deadline already past (a busy loop?)");
+  }
+  AdvanceClock(deadline);
 }
 
 void FakeHost::sleep_until(Micros deadline) {
   if (deadline == kNever) throw ScriptExhausted{};
-  now_ = std::max(now_, deadline);
+  AdvanceClock(deadline);
 }
 
 void FakeHost::play(double frequency_hz, Micros start, Micros length) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,12 @@ namespace kestrilon::testing {
 // Thrown when the program waits for a key that the script will never give,
 // so that a test ends instead of hanging.
 struct ScriptExhausted {};
+
+// Thrown when a run goes past the fake host's step or clock budget: a loop
+// that would never end fails its test with this message instead of hanging.
+struct BudgetExceeded : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 struct ToneRecord {
   double frequency_hz;
@@ -88,6 +95,16 @@ class FakeHost : public Host, public Terminal, public Speaker {
   // wait's deadline (which, in the key loop, is the screen blanker).
   bool stop_when_idle = false;
 
+  // The most steps (collect_keys calls) and the latest virtual time a run
+  // may reach before BudgetExceeded ends it. The longest tests take about
+  // 1.6 million steps and 18 virtual hours; a test that means to run longer
+  // raises them.
+  long step_budget = 4'000'000;
+  Micros clock_budget = Micros{48} * 3600 * 1'000'000;
+  // The most waits for a key in a row that end at once, with no key and the
+  // clock standing still. On a real terminal such waits are a busy loop.
+  int stalled_wait_budget = 1000;
+
   std::vector<ToneRecord> tones;
   int silences = 0;
   std::string stdout_text;
@@ -104,13 +121,17 @@ class FakeHost : public Host, public Terminal, public Speaker {
     Key key;
   };
   void ReleaseDueKeys();
+  // Moves the virtual clock on to `at` (never back), within the budget.
+  void AdvanceClock(Micros at);
 
   std::filesystem::path directory_;
   PosixFiles files_;
   const TextScreen* screen_ = nullptr;
-  Micros now_ = 1'000'000;
+  static constexpr Micros kStartTime = 1'000'000;
+  Micros now_ = kStartTime;
   long steps_ = 0;
   long idle_waits_ = 0;
+  int stalled_waits_ = 0;  // waits in a row that gave nothing and took no time
   std::vector<Key> arrived_;
   std::vector<TimedKey> timed_;  // sorted by time
   std::vector<StepKey> stepped_;
