@@ -18,6 +18,10 @@ TEST(CheckMenu, WarnsAboutWhatSurprisesPeople) {
       {seventy_lines, {"70 lines", "never finds entry 1"}},
       {"A\r\nA title of twenty ch\r\n", {"never finds entry 1", "20 characters"}},
       {"A\r\nlower case\r\n", {"never finds entry 1", "lower-case"}},
+      // Typed keys upper-case 128-255 to 96-223: a title beginning with 223
+      // can be found, one beginning with 224 cannot.
+      {"A\r\n\xdf sharp s\r\n", {"never finds entry 1"}},
+      {"A\r\n\xe0 alpha\r\n", {"never finds entry 1", "no typed key"}},
       {"A\r\nEdit-,1,2,3,4,5,6,7,8,9\r\n", {"never finds entry 1", "no parameter"}},
       {"", {}},
   };

@@ -69,6 +69,10 @@ TEST(ColourMap, EightColoursDrawBrightForegroundsBold) {
 TEST(ColourMap, WithoutColoursBackgroundsAreReversed) {
   EXPECT_EQ(LookFor(ColourMode::kNone, 7, 0, false), (CursesLook{0, false, false, false}));
   EXPECT_EQ(LookFor(ColourMode::kNone, 15, 0, false), (CursesLook{0, true, false, false}));
+  // Dark grey, the first bright colour, is bold on black; on light grey
+  // (a button's right edge) the reversed cell is not.
+  EXPECT_EQ(LookFor(ColourMode::kNone, 8, 0, false), (CursesLook{0, true, false, false}));
+  EXPECT_EQ(LookFor(ColourMode::kNone, 8, 7, false), (CursesLook{0, false, true, false}));
   EXPECT_EQ(LookFor(ColourMode::kNone, 0, 7, false), (CursesLook{0, false, true, false}));
   EXPECT_EQ(LookFor(ColourMode::kNone, 14, 1, true), (CursesLook{0, false, true, true}));
   EXPECT_TRUE(Pairs(ColourMode::kNone).empty());

@@ -48,6 +48,8 @@ TEST(KeyTranslation, FunctionKeyCodes) {
       {KEY_F(1), kKeyF1},               {KEY_F(2), Ext(60)},              {KEY_F(10), Ext(68)},
       {KEY_F(11), Ext(133)},            {KEY_F(12), Ext(134)},            {KEY_F(13), Ext(84)},
       {KEY_F(24), Ext(136)},            {KEY_F(25), Ext(94)},             {KEY_F(49), Ext(104)},
+      {KEY_F(36), Ext(138)},            {KEY_F(37), Ext(94)},             {KEY_F(48), Ext(138)},
+      {KEY_F(60), Ext(140)},
       {KEY_HOME, Ext(71)},              {KEY_UP, kKeyUp},                 {KEY_PPAGE, Ext(73)},
       {KEY_LEFT, kKeyLeft},             {KEY_RIGHT, kKeyRight},           {KEY_END, Ext(79)},
       {KEY_DOWN, kKeyDown},             {KEY_NPAGE, Ext(81)},             {KEY_IC, Ext(82)},
