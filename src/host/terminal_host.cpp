@@ -56,8 +56,11 @@ const char* Capability(const char* name) {
 
 // Whether `fd` is the terminal the process runs on. An fd of /dev/tty itself
 // reports /dev/tty's own device number, not the terminal's, so the test is
-// whether `fd` is the controlling terminal of this session.
-bool IsControllingTerminal(int fd) { return isatty(fd) && tcgetsid(fd) != -1; }
+// whether `fd` is the controlling terminal of this session: only that
+// terminal has a foreground process group for this process. (tcgetsid says
+// the same, but valgrind cannot see what its ioctl writes and reports the
+// result as uninitialised.)
+bool IsControllingTerminal(int fd) { return isatty(fd) && tcgetpgrp(fd) != -1; }
 
 // With no locale configured at all the C locale has no multi-byte
 // characters, and no glyph beyond ASCII could be shown or typed. Terminals
