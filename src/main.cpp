@@ -21,6 +21,13 @@ namespace {
 
 constexpr int kNoTerminalStatus = 1;
 constexpr int kUsageStatus = 2;
+// --check: the file read cleanly, or it printed warnings; a file it cannot
+// read gives the error's number (53 File not found, ...).
+constexpr int kCheckCleanStatus = 0;
+constexpr int kCheckWarningsStatus = 1;
+
+constexpr const char* kLicenceLine =
+    "Copyright (c) 2026 Kestrilon developers. MIT licence: free to use, change and share; no warranty.";
 
 const char* Setting(const char* name) {
   const char* value = std::getenv(name);
@@ -29,7 +36,7 @@ const char* Setting(const char* name) {
 
 void PrintHelp() {
   std::printf(
-      "Usage: kestrilon [--help | --version | --check [FILE]]\n"
+      "Usage: kestrilon [-h | --help | -V | --version | --check [FILE] | --check=FILE]\n"
       "\n"
       "A full-screen application launcher for terminals. It shows the entries of\n"
       "MENU.DAT in the current directory as buttons; pick one with the arrow keys or\n"
@@ -37,8 +44,13 @@ void PrintHelp() {
       "entry's commands into C:AUTOEXE.BAT (Esc writes autoexe.bat) and exits; the\n"
       "calling script (shell/kestrilon.sh, the X command) runs that file.\n"
       "\n"
-      "  --check [FILE]  read FILE (default MENU.DAT) as the menu does and print\n"
-      "                  what it will show, with warnings; exit 0 when it can run\n"
+      "  -h, --help      show this help\n"
+      "  -V, --version   show the version and the licence\n"
+      "  --check [FILE], --check=FILE\n"
+      "                  read FILE (default MENU.DAT) as the menu does and print\n"
+      "                  what it will show, with warnings; exit 0 when it reads\n"
+      "                  cleanly, 1 when it warned, the error's number (53 File\n"
+      "                  not found, ...) when it cannot read the file\n"
       "\n"
       "Keys: arrows move, letters search, Enter launches, Esc quits, F1 shows help.\n"
       "The window must be at least 80 x 24 (80 x 25 shows every row; at 80 x 24 the\n"
@@ -87,7 +99,7 @@ int CheckMenuFile(const char* path) {
   std::printf("%s\n%s%d warning%s\n", file.string().c_str(), check.report.c_str(), check.warnings,
               check.warnings == 1 ? "" : "s");
   std::fflush(stdout);
-  return 0;
+  return check.warnings == 0 ? kCheckCleanStatus : kCheckWarningsStatus;
 }
 
 }  // namespace
@@ -99,16 +111,23 @@ int main(int argc, char** argv) {
       PrintHelp();
       return 0;
     }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("kestrilon %s\n", kVersion);
+    if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
+      std::printf("kestrilon %s\n%s\n", kVersion, kLicenceLine);
       return 0;
     }
-    if (std::strcmp(argv[i], "--check") == 0) {
-      if (i + 2 < argc) {
+    // "--check", "--check FILE" or "--check=FILE", and nothing after it.
+    const bool check_joined = std::strncmp(argv[i], "--check=", 8) == 0;
+    if (check_joined || std::strcmp(argv[i], "--check") == 0) {
+      const char* file = check_joined ? argv[i] + 8 : (i + 1 < argc ? argv[++i] : nullptr);
+      if (i + 1 < argc) {
         std::fprintf(stderr, "kestrilon: --check takes one file at most (try --help)\n");
         return kUsageStatus;
       }
-      return CheckMenuFile(i + 1 < argc ? argv[i + 1] : nullptr);
+      if (file != nullptr && *file == '\0') {
+        std::fprintf(stderr, "kestrilon: --check= needs a file name (try --help)\n");
+        return kUsageStatus;
+      }
+      return CheckMenuFile(file);
     }
     std::fprintf(stderr, "kestrilon: unknown option '%s' (try --help)\n", argv[i]);
     return kUsageStatus;

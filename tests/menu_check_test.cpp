@@ -13,21 +13,25 @@ TEST(CheckMenu, WarnsAboutWhatSurprisesPeople) {
     std::string bytes;
     std::vector<std::string> warnings;  // a phrase of each warning expected
   } kCases[] = {
-      {"Alpha,ls\r\nBravo,pwd\r\n", {"never finds entry 1"}},
-      {"Alpha\nBravo\n", {"never finds entry 1"}},
-      {seventy_lines, {"70 lines", "never finds entry 1"}},
-      {"A\r\nA title of twenty ch\r\n", {"never finds entry 1", "20 characters"}},
-      {"A\r\nlower case\r\n", {"never finds entry 1", "lower-case"}},
+      // What is true of every menu (typing never finds entry 1) is no warning.
+      {"Alpha,ls\r\nBravo,pwd\r\n", {}},
+      {"Alpha\nBravo\n", {}},
+      {"lower first\r\nBravo\r\n", {}},
+      {seventy_lines, {"70 lines"}},
+      {"A\r\nA title of twenty ch\r\n", {"20 characters"}},
+      {"A\r\nlower case\r\n", {"lower-case"}},
       // Typed keys upper-case 128-255 to 96-223: a title beginning with 223
       // can be found, one beginning with 224 cannot.
-      {"A\r\n\xdf sharp s\r\n", {"never finds entry 1"}},
-      {"A\r\n\xe0 alpha\r\n", {"never finds entry 1", "no typed key"}},
-      {"A\r\nEdit-,1,2,3,4,5,6,7,8,9\r\n", {"never finds entry 1", "no parameter"}},
+      {"A\r\n\xdf sharp s\r\n", {}},
+      {"A\r\n\xe0 alpha\r\n", {"no typed key"}},
+      {"A\r\nEdit-,1,2,3,4,5,6,7,8,9\r\n", {"no parameter"}},
+      {"A title of twenty ch,ls\r\nb\r\n", {"20 characters", "lower-case"}},
       {"", {}},
   };
   for (const auto& c : kCases) {
     const MenuCheck check = CheckMenu(c.bytes);
     EXPECT_EQ(check.warnings, static_cast<int>(c.warnings.size())) << check.report;
+    EXPECT_EQ(check.report.find("never finds entry 1"), std::string::npos) << check.report;
     for (const auto& phrase : c.warnings) EXPECT_NE(check.report.find(phrase), std::string::npos) << phrase;
   }
 }

@@ -72,12 +72,12 @@ MenuCheck CheckMenu(std::string_view bytes) {
       if (title.size() > kShownTitle)
         warn("the title is " + std::to_string(title.size()) + " characters; the button shows " +
              Printable(title.substr(0, kShownTitle)));
+      // Typing never finds entry 1 in any menu (it is where the highlight
+      // starts), so only the titles after it can be out of typing's reach.
       const auto first = static_cast<unsigned char>(title[0]);
-      if (entry == 1)
-        warn("typing never finds entry 1; it is selected at the start and after a failed search");
-      else if (first >= 'a' && first <= 'z')
+      if (entry > 1 && first >= 'a' && first <= 'z')
         warn("the title begins with a lower-case letter; typed keys are upper-cased, so typing never finds it");
-      else if (first > 223)
+      else if (entry > 1 && first > 223)
         warn("the title begins with a character that no typed key can match");
     }
     for (int field = kFirstCommandField; field <= kFieldsPerEntry; ++field)
