@@ -81,13 +81,33 @@ int CheckMenuFile(const char* path) {
   PosixFiles files(directory, directory);
   std::unique_ptr<InputFile> input;
   int failure = files.open_for_reading(file.filename().string(), input);
+  // The program never reads more than the bound of its menu text and the
+  // line ends of 60 lines, so the start of a huge file tells all.
+  constexpr std::size_t kEnoughBytes = kMaxMenuTextBytes + 64 * 1024;
   std::string bytes;
+  bool whole = false;
   char buffer[64 * 1024];
-  while (failure == 0) {
+  while (failure == 0 && bytes.size() < kEnoughBytes) {
     const std::size_t got = input->read(buffer, sizeof buffer, failure);
-    if (got == 0) break;
+    if (got == 0) {
+      whole = failure == 0;
+      break;
+    }
     bytes.append(buffer, got);
   }
+  // With no CR (nor Ctrl-Z) in that start, the menu reads a Unix file, but
+  // a CR further on makes it a DOS file whose first line is too long: the
+  // rest is searched for one, which CheckMenu then sees at the end.
+  bool searching = !whole && bytes.find_first_of("\r\x1a") == std::string::npos;
+  while (failure == 0 && searching) {
+    const std::size_t got = input->read(buffer, sizeof buffer, failure);
+    const std::string_view chunk(buffer, got);
+    const std::size_t found = chunk.find_first_of("\r\x1a");
+    if (found != std::string_view::npos && chunk[found] == '\r') bytes += '\r';
+    searching = got != 0 && found == std::string_view::npos;
+  }
+  const MenuCheck check = failure == 0 ? CheckMenu(bytes, whole) : MenuCheck{};
+  if (failure == 0) failure = check.error;
   if (failure != 0) {
     if (files.last_failure())
       PrintFileFailure(*files.last_failure());
@@ -95,7 +115,6 @@ int CheckMenuFile(const char* path) {
       std::fprintf(stderr, "kestrilon: %s: %s\n", file.string().c_str(), std::string(ErrorMessage(failure)).c_str());
     return failure;
   }
-  const MenuCheck check = CheckMenu(bytes);
   std::printf("%s\n%s%d warning%s\n", file.string().c_str(), check.report.c_str(), check.warnings,
               check.warnings == 1 ? "" : "s");
   std::fflush(stdout);

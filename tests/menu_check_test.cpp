@@ -1,7 +1,9 @@
 // The --check report: entries as the program reads them, and the warnings.
 #include <gtest/gtest.h>
 
+#include "menu/load_menu_file.h"
 #include "menu/menu_check.h"
+#include "platform/errors.h"
 
 namespace kestrilon {
 namespace {
@@ -52,6 +54,16 @@ TEST(CheckMenu, SaysWhichLineEndsItRead) {
     EXPECT_NE(check.report.find(c.reading), std::string::npos) << check.report;
     EXPECT_NE(check.report.find(c.entries), std::string::npos) << check.report;
   }
+}
+
+TEST(CheckMenu, SaysWhenTheProgramWouldRefuseTheFile) {
+  EXPECT_EQ(CheckMenu(std::string(kMaxMenuTextBytes + 1, 'x')).error, error::kOutOfStringSpace);
+  const MenuCheck fits = CheckMenu("T," + std::string(900'000, 'x') + "\r\n");
+  EXPECT_EQ(fits.error, 0);
+  EXPECT_NE(fits.report.find("1 entry"), std::string::npos);
+  std::string seventy_lines;
+  for (int i = 0; i < 70; ++i) seventy_lines += "E\r\n";
+  EXPECT_NE(CheckMenu(seventy_lines, /*whole=*/false).report.find("more than 70 lines"), std::string::npos);
 }
 
 TEST(CheckMenu, ListsEntriesFieldByFieldWithoutRawControlBytes) {

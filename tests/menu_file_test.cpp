@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "menu/load_menu_file.h"
+#include "platform/errors.h"
 #include "platform/host.h"
 
 namespace kestrilon {
@@ -150,6 +151,95 @@ TEST(ReadMenuLines, KeepsLongTitlesWholeAndFieldsUnlimited) {
   const MenuTable table = Read(long_title + "," + long_field + "\r\n");
   EXPECT_EQ(table.Title(1), long_title);
   EXPECT_EQ(table.Field(1, 2), long_field);
+}
+
+TEST(ReadMenuLines, BoundsTheTextHeldAtOneMebibyte) {
+  const std::size_t kMax = kMaxMenuTextBytes;
+  std::string sixty_wide_lines;
+  for (int i = 0; i < 60; ++i) sixty_wide_lines += std::string(20'000, 'w') + "\r\n";
+  std::string sixty_then_huge;
+  for (int i = 0; i < 60; ++i) sixty_then_huge += "E\r\n";
+  sixty_then_huge += std::string(3 * kMax, 'z');
+  std::string sixty_unix_then_huge;
+  for (int i = 0; i < 60; ++i) sixty_unix_then_huge += "E\n";
+  for (int i = 0; i < 3000; ++i) sixty_unix_then_huge += std::string(1000, 'z') + "\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    int error;
+  } kCases[] = {
+      {"a 900 KB line", "T," + std::string(900'000, 'x') + "\r\nNext\r\n", 0},
+      {"lines of exactly the bound", std::string(kMax / 2, 'a') + "\r\n" + std::string(kMax / 2, 'b'), 0},
+      {"one byte over in one line", std::string(kMax + 1, 'x'), error::kOutOfStringSpace},
+      {"one byte over across lines", std::string(kMax / 2, 'a') + "\r\n" + std::string(kMax / 2 + 1, 'b'),
+       error::kOutOfStringSpace},
+      {"sixty lines of 20,000", sixty_wide_lines, error::kOutOfStringSpace},
+      {"NULs count", std::string(kMax + 1, '\0'), error::kOutOfStringSpace},
+      {"a huge 61st line is never read", sixty_then_huge, 0},
+      {"a Ctrl-Z before the bound", std::string(kMax, 'a') + "\x1a" + std::string(kMax, 'b'), 0},
+      // Files without a CR end their lines at LF; a CR anywhere would make
+      // everything before it one line, too long.
+      {"a 900 KB Unix line", "T," + std::string(900'000, 'x') + "\nNext\n", 0},
+      {"a 2 MiB Unix line", std::string(2 * kMax, 'x') + "\n", error::kOutOfStringSpace},
+      {"sixty Unix lines, then much more", sixty_unix_then_huge, 0},
+      {"the same with a CR at its end", sixty_unix_then_huge + "\r", error::kOutOfStringSpace},
+      {"the same with a Ctrl-Z before that CR", sixty_unix_then_huge + "\x1a\r", 0},
+  };
+  for (const auto& c : kCases) {
+    for (std::size_t chunk : {std::size_t{4096}, std::size_t{16 * 1024}}) {
+      MenuTable table;
+      BytesFile file(c.bytes, chunk);
+      EXPECT_EQ(ReadMenuLines(file, table), c.error) << c.what << ", chunks of " << chunk;
+    }
+  }
+  const MenuTable table = Read("T," + std::string(900'000, 'x') + "\r\nNext\r\n");
+  EXPECT_EQ(table.EntryCount, 2);
+  EXPECT_EQ(table.Field(1, 2).size(), 900'000u);
+}
+
+// Counts the bytes handed out, to show where reading stopped.
+class EndlessFile : public InputFile {
+ public:
+  std::size_t read(char* buffer, std::size_t size, int&) override {
+    std::memset(buffer, 'x', size);
+    handed_out += size;
+    return size;
+  }
+  std::size_t handed_out = 0;
+};
+
+TEST(ReadMenuLines, StopsReadingAnEndlessLineAtTheBound) {
+  MenuTable table;
+  EndlessFile file;
+  int calls = 0;
+  EXPECT_EQ(ReadMenuLines(file, table, [&] { ++calls; }), error::kOutOfStringSpace);
+  EXPECT_LE(file.handed_out, kMaxMenuTextBytes + 16 * 1024);
+  EXPECT_EQ(table.EntryCount, 0);
+  // A step between every two full reads: 64 reads of 16 KiB, then the 65th.
+  EXPECT_EQ(calls, static_cast<int>(file.handed_out / (16 * 1024)) - 1);
+}
+
+TEST(ReadMenuLines, ReadsASmallFileWithoutASteppingCall) {
+  MenuTable table;
+  BytesFile file("A\r\nB\r\n", 16 * 1024);
+  int calls = 0;
+  EXPECT_EQ(ReadMenuLines(file, table, [&] { ++calls; }), 0);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(table.EntryCount, 2);
+}
+
+// A signal or a restart during the read unwinds out of the stepping call.
+TEST(ReadMenuLines, AThrowingStepEndsTheRead) {
+  MenuTable table;
+  EndlessFile file;
+  struct Stop {};
+  int calls = 0;
+  EXPECT_THROW(ReadMenuLines(file, table,
+                             [&] {
+                               if (++calls == 3) throw Stop{};
+                             }),
+               Stop);
+  EXPECT_EQ(file.handed_out, 3u * 16 * 1024);
 }
 
 class FailingFile : public InputFile {

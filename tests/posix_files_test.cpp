@@ -76,6 +76,27 @@ TEST_F(PosixFilesTest, RefusalsBecomeErrorNumbers) {
   EXPECT_EQ(error, error::kPathNotFound);
 }
 
+// None of these may block: a FIFO without a writer would hold open() for
+// ever, /dev/zero would never end.
+TEST_F(PosixFilesTest, OnlyARegularFileIsRead) {
+  ASSERT_EQ(mkfifo((cwd() / "MENU.DAT").c_str(), 0600), 0);
+  int error = 0;
+  ReadThrough("MENU.DAT", error);
+  EXPECT_EQ(error, error::kPathFileAccessError) << "a FIFO";
+  fs::remove(cwd() / "MENU.DAT");
+  for (const char* device : {"/dev/zero", "/dev/null"}) {
+    if (!fs::exists(device)) continue;
+    fs::create_symlink(device, cwd() / "MENU.DAT");
+    ReadThrough("MENU.DAT", error);
+    EXPECT_EQ(error, error::kPathFileAccessError) << device;
+    fs::remove(cwd() / "MENU.DAT");
+  }
+  Write(cwd() / "target.dat", "A\r\n");
+  fs::create_symlink("target.dat", cwd() / "MENU.DAT");
+  EXPECT_EQ(ReadThrough("MENU.DAT", error), "A\r\n") << "a link to a regular file is read";
+  EXPECT_EQ(error, 0);
+}
+
 TEST_F(PosixFilesTest, ReplacesAnExistingFileWhateverTheCaseOfItsName) {
   Write(cwd() / "autoexe.bat", "old\r\n");
   ASSERT_EQ(Replace(files_, "C:AUTOEXE.BAT", "CLS\r\n"), 0);

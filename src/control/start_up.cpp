@@ -34,7 +34,8 @@ void Program::LoadMenuFile() {
   step();
   std::unique_ptr<InputFile> file;
   int failure = machine_.host.files().open_for_reading(kMenuFileName, file);
-  if (failure == 0) failure = ReadMenuLines(*file, machine_.state.menu);
+  // A long file is read in steps, so signals and keys are served meanwhile.
+  if (failure == 0) failure = ReadMenuLines(*file, machine_.state.menu, [this] { step(); });
   if (failure != 0) throw FatalError{failure, kLocationLoadMenu};
 }
 

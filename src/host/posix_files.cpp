@@ -31,6 +31,7 @@ int FailedWithErrno(FailureRecord& record, bool writing, const std::string& path
 // Reasons of the program's own, where no system call failed.
 constexpr const char* kOnlyDriveC = "no such drive (only drive C stands for a folder)";
 constexpr const char* kReadOnly = "the file is read-only";
+constexpr const char* kNotRegular = "not a regular file (a FIFO, a device or a socket)";
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
   if (!directory.empty() && directory.back() == '/') return directory + name;
@@ -165,14 +166,21 @@ int PosixFiles::open_for_reading(std::string_view dos_name, std::unique_ptr<Inpu
   if (!Resolve(dos_name, directory, name))
     return Failed(failure_, false, std::string(dos_name), kOnlyDriveC, error::kPathNotFound);
   const std::string path = JoinPath(directory, MatchName(directory, name));
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without blocking, so that a FIFO (whose open waits for a writer)
+  // or a device cannot hold the program; only a regular file is read. A
+  // FIFO, a device such as /dev/zero, a socket or a directory is refused.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return FailedWithErrno(failure_, false, path, errno);
   struct stat info {};
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int why = S_ISDIR(info.st_mode) ? EISDIR : errno;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int stat_errno = errno;
     close(fd);
-    return Failed(failure_, false, path, std::strerror(why), error::kPathFileAccessError);
+    const std::string why = S_ISDIR(info.st_mode) ? std::strerror(EISDIR)
+                            : info.st_mode != 0  ? std::string(kNotRegular)
+                                                 : std::strerror(stat_errno);
+    return Failed(failure_, false, path, why, error::kPathFileAccessError);
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   file = std::make_unique<PosixInputFile>(fd, path, failure_);
   return 0;
 }

@@ -5,6 +5,8 @@
 // or replaced. A replaced file is written to a temporary file in the same
 // directory and renamed into place, so a failure never leaves it half
 // written, and a symbolic link at that name is replaced, not written through.
+// Only a regular file is opened for reading; a FIFO, a device or a directory
+// is 75 "Path/File access error", found without waiting on it.
 #pragma once
 
 #include <optional>

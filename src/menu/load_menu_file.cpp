@@ -3,6 +3,7 @@
 #include <string>
 
 #include "menu/menu_lines.h"
+#include "platform/errors.h"
 #include "platform/host.h"
 
 namespace kestrilon {
@@ -24,20 +25,22 @@ void CutLineIntoFields(std::string_view line, MenuRecord& record) {
   // What follows the comma after field 10 is dropped.
 }
 
-int ReadMenuLines(InputFile& file, MenuTable& table) {
+int ReadMenuLines(InputFile& file, MenuTable& table, const std::function<void()>& between_reads) {
   MenuLineSplitter splitter(
       [&table](std::string_view line) {
         ++table.EntryCount;
         CutLineIntoFields(line, table.entries[table.EntryCount - 1]);
       },
-      kMaxEntries);
+      kMaxEntries, kMaxMenuTextBytes);
   char buffer[16 * 1024];
-  for (;;) {
+  for (bool more = false;;) {
+    if (more && between_reads) between_reads();
     int error = 0;
     const std::size_t got = file.read(buffer, sizeof buffer, error);
     if (error != 0) return error;
     if (got == 0) break;
-    if (!splitter.Feed(std::string_view(buffer, got))) return 0;
+    if (!splitter.Feed(std::string_view(buffer, got))) return splitter.too_much_text() ? error::kOutOfStringSpace : 0;
+    more = got == sizeof buffer;
   }
   splitter.Finish();
   return 0;

@@ -1,8 +1,12 @@
 // Reading MENU.DAT into the MenuTable: lines end at CR (an LF right after it
 // belongs to the line end), Ctrl-Z ends the file, NULs vanish, and each line
 // is cut at commas into at most ten fields. Lines after the 60th are ignored.
+// The text held is bounded: a file whose lines hold more than
+// kMaxMenuTextBytes is refused with 14 "Out of string space".
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "menu/menu_table.h"
@@ -16,8 +20,16 @@ inline constexpr std::string_view kMenuFileName = "MENU.DAT";
 // Cuts one line into the fields of `record` (which must be empty).
 void CutLineIntoFields(std::string_view line, MenuRecord& record);
 
+// The most bytes the lines read may hold together (NULs counted, line ends
+// not): one mebibyte. A line of 900 KB loads; more than this is error 14.
+inline constexpr std::size_t kMaxMenuTextBytes = std::size_t{1} << 20;
+
 // Reads lines from `file` into `table` (which must be empty): sets
-// EntryCount and the fields. Returns 0, or the error number of a failed read.
-int ReadMenuLines(InputFile& file, MenuTable& table);
+// EntryCount and the fields. Returns 0, the error number of a failed read,
+// or 14 "Out of string space" once the lines read hold more than
+// kMaxMenuTextBytes (reading stops there). `between_reads`, when given, is
+// called before each read that follows a full buffer, so that a long file
+// is read in steps of the program's work.
+int ReadMenuLines(InputFile& file, MenuTable& table, const std::function<void()>& between_reads = nullptr);
 
 }  // namespace kestrilon

@@ -44,11 +44,12 @@ std::string Printable(std::string_view text) {
 
 }  // namespace
 
-MenuCheck CheckMenu(std::string_view bytes) {
+MenuCheck CheckMenu(std::string_view bytes, bool whole) {
   MenuCheck check;
   MenuTable table;
   StringFile file(bytes);
-  ReadMenuLines(file, table);
+  check.error = ReadMenuLines(file, table);
+  if (check.error != 0) return check;
 
   const auto warn = [&](const std::string& text) {
     check.report += "  warning: " + text + "\n";
@@ -60,7 +61,8 @@ MenuCheck CheckMenu(std::string_view bytes) {
                       ? "lines end at CR (the file holds a CR; an LF alone is text)\n"
                       : "lines end at LF (a Unix text file: the file holds no CR)\n";
   if (count.lines > kMaxEntries)
-    warn("the file has " + std::to_string(count.lines) + " lines; only the first 60 are shown, the rest is ignored");
+    warn("the file has " + std::string(whole ? "" : "more than ") + std::to_string(count.lines) +
+         " lines; only the first 60 are shown, the rest is ignored");
 
   check.report += std::to_string(table.EntryCount) + (table.EntryCount == 1 ? " entry\n" : " entries\n");
   for (int entry = 1; entry <= table.EntryCount; ++entry) {

@@ -11,9 +11,12 @@ namespace kestrilon {
 struct MenuCheck {
   std::string report;  // printable text, one item a line
   int warnings = 0;
+  int error = 0;  // the error that ends the program's run on this file, or 0 (then no report)
 };
 
-// `bytes` is the whole content of the menu file.
-MenuCheck CheckMenu(std::string_view bytes);
+// `bytes` is the content of the menu file: all of it when `whole`, else its
+// start (at least kMaxMenuTextBytes and a little more, all that the
+// program reads), and then lines beyond the 60th are counted as "more than".
+MenuCheck CheckMenu(std::string_view bytes, bool whole = true);
 
 }  // namespace kestrilon

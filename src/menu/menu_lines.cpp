@@ -10,14 +10,28 @@ constexpr char kCtrlZ = 26;
 
 }  // namespace
 
-MenuLineSplitter::MenuLineSplitter(LineSink sink, long line_limit) : sink_(std::move(sink)), line_limit_(line_limit) {}
+MenuLineSplitter::MenuLineSplitter(LineSink sink, long line_limit, std::size_t text_limit)
+    : sink_(std::move(sink)), line_limit_(line_limit), text_limit_(text_limit) {}
 
 bool MenuLineSplitter::Feed(std::string_view bytes) {
   for (const char byte : bytes) {
-    if (ended_) return false;
+    if (byte == '\r' && cr_is_too_much_) {
+      too_much_text_ = ended_ = true;
+      return false;
+    }
+    if (ended_) {
+      // After a Unix reading that was too long for DOS, the rest of the
+      // file is still searched for a CR, up to its end or a Ctrl-Z.
+      if (!cr_is_too_much_ || too_much_text_ || byte == kCtrlZ) {
+        cr_is_too_much_ = false;
+        return false;
+      }
+      continue;
+    }
     if (byte == kCtrlZ) {
       Finish();
       ended_ = true;
+      cr_is_too_much_ = false;
       return false;
     }
     switch (reading_) {
@@ -27,17 +41,30 @@ bool MenuLineSplitter::Feed(std::string_view bytes) {
           if (!SplitDos(byte)) return false;
         } else {
           undecided_ += byte;
+          if (undecided_.size() > text_limit_) DecideTooLongForDos();
         }
         break;
       case Reading::kDos:
         if (!SplitDos(byte)) return false;
         break;
       case Reading::kUnix:
-        if (!SplitUnix(byte)) return false;
+        if (!SplitUnix(byte) && !(cr_is_too_much_ && !too_much_text_)) return false;
         break;
     }
   }
-  return !ended_;
+  return !ended_ || (cr_is_too_much_ && !too_much_text_);
+}
+
+void MenuLineSplitter::DecideTooLongForDos() {
+  cr_is_too_much_ = true;
+  Decide(Reading::kUnix);
+}
+
+bool MenuLineSplitter::CountText() {
+  if (++text_bytes_ <= text_limit_) return true;
+  too_much_text_ = ended_ = true;
+  cr_is_too_much_ = false;
+  return false;
 }
 
 void MenuLineSplitter::Finish() {
@@ -76,16 +103,19 @@ bool MenuLineSplitter::SplitDos(char byte) {
     return true;
   }
   after_text_line_feed_ = byte == '\n';
+  if (!CountText()) return false;
   if (byte != '\0') line_ += byte;
   return true;
 }
 
 bool MenuLineSplitter::SplitUnix(char byte) {
   if (!in_line_ && !StartLine()) return false;
-  if (byte == '\n')
+  if (byte == '\n') {
     EndLine();
-  else if (byte != '\0')
-    line_ += byte;
+  } else {
+    if (!CountText()) return false;
+    if (byte != '\0') line_ += byte;
+  }
   return true;
 }
 

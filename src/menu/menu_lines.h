@@ -8,6 +8,7 @@
 //   LF gives no empty line after it.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,13 +25,19 @@ class MenuLineSplitter {
   // Receives each line as it ends, without its line end.
   using LineSink = std::function<void(std::string_view line)>;
 
+  static constexpr std::size_t kNoTextLimit = static_cast<std::size_t>(-1);
+
   // Once `line_limit` lines have ended, the start of another one ends the
-  // reading: that line is not read.
-  MenuLineSplitter(LineSink sink, long line_limit);
+  // reading: that line is not read. Once the lines hold more than
+  // `text_limit` bytes together (NULs counted, line ends not), the reading
+  // ends too, and too_much_text() says so.
+  MenuLineSplitter(LineSink sink, long line_limit, std::size_t text_limit = kNoTextLimit);
 
   // Splits the next bytes of the file. False once the reading has ended (a
-  // Ctrl-Z, or the line limit): the caller stops feeding.
+  // Ctrl-Z, the line limit or the text limit): the caller stops feeding.
   bool Feed(std::string_view bytes);
+
+  bool too_much_text() const { return too_much_text_; }
 
   // The end of the file ends the last line.
   void Finish();
@@ -44,7 +51,13 @@ class MenuLineSplitter {
   // Until the first CR, the bytes wait here: only the end of the file (or a
   // Ctrl-Z) without one makes the file a Unix file. Before any CR a DOS
   // reading holds all of them as one line anyway, so this costs no more.
+  // More bytes than the text limit wait without a CR: a DOS reading
+  // would hold them all in line 1, too much. They are read as a Unix file,
+  // and the rest of the file is only searched for a CR, which would make
+  // it a DOS file and so too much text.
+  void DecideTooLongForDos();
   void Decide(Reading reading);
+  bool CountText();
   bool SplitDos(char byte);
   bool SplitUnix(char byte);
   bool StartLine();
@@ -56,6 +69,10 @@ class MenuLineSplitter {
   LineEnds line_ends_ = LineEnds::kLineFeed;
   std::string undecided_;
   long lines_ = 0;
+  std::size_t text_limit_;
+  std::size_t text_bytes_ = 0;
+  bool too_much_text_ = false;
+  bool cr_is_too_much_ = false;  // set by DecideTooLongForDos
   std::string line_;
   bool ended_ = false;
   bool in_line_ = false;

@@ -127,11 +127,75 @@ case_ten_thousand_lines() {
   check_file "$2/AUTOEXE.BAT" "CLS\r\necho 1\r\n$ECHO_LINE"
 }
 
+# check_says NAME DIR STATUS TEXT: `--check` on the case's menu ends with
+# STATUS and says TEXT on standard error, without waiting on the file.
+check_says() {
+  local out="$TMPROOT/$1.check" got=0
+  (cd "$2" && timeout 10 "$KBIN" --check >"$out" 2>&1) || got=$?
+  if [ "$got" = "$3" ] && grep -qF -- "$4" "$out"; then
+    pass "$1: --check ends with $3"
+  else
+    fail "$1: --check ended with $got, want $3 and \"$4\": $(head -c 300 "$out")"
+  fi
+}
+
 case_ten_megabyte_line() {
   python3 -c 'import sys; sys.stdout.write("Huge" + "x" * 10000000 + ",echo huge")' >"$2/MENU.DAT"
   start "$1" "$2" || return
+  report "$1" "Out of string space" "$3"
+  check_no_batch "$2"
+  check_says "$1" "$2" "$3" "Out of string space"
+}
+
+case_nine_hundred_kb_line() {
+  python3 -c 'import sys; sys.stdout.write("Huge" + "x" * 900000 + ",echo huge\r\nNext,echo next\r\n")' >"$2/MENU.DAT"
+  start "$1" "$2" || return
   menu_then "$1" "$2" Enter "$3"
   check_file "$2/AUTOEXE.BAT" "CLS\r\necho huge\r\n$ECHO_LINE"
+  check_says "$1" "$2" 0 "2 entries"
+}
+
+# A Unix file (no CR) of 60 short lines and then far more than 1 MiB loads;
+# one CR at its very end makes it a DOS file of one huge line: refused.
+case_unix_then_cr() {
+  python3 -c 'import sys; sys.stdout.write("Alpha,echo a\n" * 60 + ("z" * 999 + "\n") * 3000)' >"$2/MENU.DAT"
+  check_says "$1" "$2" 0 "60 entries"
+  printf '\r' >>"$2/MENU.DAT"
+  start "$1" "$2" || return
+  report "$1" "Out of string space" "$3"
+  check_says "$1" "$2" "$3" "Out of string space"
+}
+
+# A FIFO with no writer, and links to devices that never end or never hold
+# anything: refused at once, and the menu never waits on them.
+case_fifo() {
+  mkfifo "$2/MENU.DAT"
+  start "$1" "$2" || return
+  report "$1" "Path/File access error" "$3"
+  check_says "$1" "$2" "$3" "Path/File access error"
+}
+
+case_dev_zero() {
+  ln -s /dev/zero "$2/MENU.DAT"
+  start "$1" "$2" || return
+  report "$1" "Path/File access error" "$3"
+  check_says "$1" "$2" "$3" "Path/File access error"
+}
+
+case_dev_null() {
+  ln -s /dev/null "$2/MENU.DAT"
+  start "$1" "$2" || return
+  report "$1" "Path/File access error" "$3"
+}
+
+# The report of a refused FIFO waits for a key like any other; a signal
+# meanwhile still ends the run at once, with the terminal restored.
+case_fifo_then_sigterm() {
+  mkfifo "$2/MENU.DAT"
+  start "$1" "$2" || return
+  wait_text "$1" "Path/File access error in module " 10 || fail "$1: no report"
+  kill -TERM "$(pid_of "$1")"
+  check_exit "$1" "$3" 5 && pass "$1: SIGTERM at the report ends with $3"
 }
 
 case_random_bytes() {
@@ -295,7 +359,13 @@ unreadable|70
 empty|0
 ctrl-z-only|0
 ten-thousand-lines|0
-ten-megabyte-line|0
+ten-megabyte-line|14
+nine-hundred-kb-line|0
+unix-then-cr|14
+fifo|75
+dev-zero|75
+dev-null|75
+fifo-then-sigterm|143
 random-bytes|0
 nuls|0
 lf-only|0
