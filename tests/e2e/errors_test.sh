@@ -172,14 +172,14 @@ case_fifo() {
   mkfifo "$2/MENU.DAT"
   start "$1" "$2" || return
   report "$1" "Path/File access error" "$3"
-  check_says "$1" "$2" "$3" "Path/File access error"
+  check_says "$1" "$2" "$3" "not a regular file"
 }
 
 case_dev_zero() {
   ln -s /dev/zero "$2/MENU.DAT"
   start "$1" "$2" || return
   report "$1" "Path/File access error" "$3"
-  check_says "$1" "$2" "$3" "Path/File access error"
+  check_says "$1" "$2" "$3" "not a regular file"
 }
 
 case_dev_null() {
