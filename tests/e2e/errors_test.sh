@@ -152,14 +152,14 @@ case_nine_hundred_kb_line() {
   start "$1" "$2" || return
   menu_then "$1" "$2" Enter "$3"
   check_file "$2/AUTOEXE.BAT" "CLS\r\necho huge\r\n$ECHO_LINE"
-  check_says "$1" "$2" 0 "2 entries"
+  check_says "$1" "$2" 1 "2 entries"  # 1: the long title is warned about
 }
 
 # A Unix file (no CR) of 60 short lines and then far more than 1 MiB loads;
 # one CR at its very end makes it a DOS file of one huge line: refused.
 case_unix_then_cr() {
   python3 -c 'import sys; sys.stdout.write("Alpha,echo a\n" * 60 + ("z" * 999 + "\n") * 3000)' >"$2/MENU.DAT"
-  check_says "$1" "$2" 0 "60 entries"
+  check_says "$1" "$2" 1 "60 entries"  # 1: warned about the lines after the 60th
   printf '\r' >>"$2/MENU.DAT"
   start "$1" "$2" || return
   report "$1" "Out of string space" "$3"
