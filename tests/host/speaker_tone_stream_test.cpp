@@ -1,4 +1,4 @@
-// The PortAudio speaker's pieces without a device: the lock-free command
+// The streaming speakers' shared pieces without a device: the lock-free command
 // queue, and the ToneStream that its callback runs, compared sample by
 // sample with the square wave it is meant to produce.
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/portaudio_speaker.h"
+#include "host/tone_queue.h"
 
 namespace kestrilon {
 namespace {
