@@ -10,10 +10,10 @@
 #include "menu/load_menu_file.h"
 #include "menu/menu_check.h"
 #include "platform/errors.h"
-#include "host/posix_files.h"
+#include "host/native_files.h"
+#include "host/native_terminal.h"
 #include "host/real_host.h"
 #include "host/speaker_host.h"
-#include "host/terminal_host.h"
 #include "host/termination.h"
 #include "platform/version.h"
 
@@ -78,7 +78,7 @@ int CheckMenuFile(const char* path) {
   const std::filesystem::path file(path != nullptr ? std::string_view(path) : kMenuFileName);
   const std::filesystem::path directory_path = file.has_parent_path() ? file.parent_path() : ".";
   const std::string directory = directory_path.string();
-  PosixFiles files(directory, directory);
+  NativeFiles files(directory, directory);
   std::unique_ptr<InputFile> input;
   int failure = files.open_for_reading(file.filename().string(), input);
   // The program never reads more than the bound of its menu text and the
@@ -152,18 +152,17 @@ int main(int argc, char** argv) {
     return kUsageStatus;
   }
 
-  std::error_code ignored;
-  const std::string current_directory = std::filesystem::current_path(ignored).string();
-  const std::string drive_c = *Setting("KESTRILON_DRIVE_C") ? Setting("KESTRILON_DRIVE_C") : current_directory;
+  const std::string current_directory = NativeCurrentDirectory();
+  const std::string drive_c = NativeDriveC(current_directory);
 
   std::string why_not;
-  auto terminal = TerminalHost::Open(TerminalSettings::FromEnvironment(), why_not);
+  auto terminal = NativeTerminal::Open(NativeTerminalSettings::FromEnvironment(), why_not);
   if (!terminal) {
     std::fprintf(stderr, "kestrilon: %s\n", why_not.c_str());
     return kNoTerminalStatus;
   }
   auto speaker = MakeSpeaker(Setting("KESTRILON_SOUND"));
-  PosixFiles files(current_directory, drive_c);
+  NativeFiles files(current_directory, drive_c);
   RealHost host(*terminal, *speaker, files);
 
   int status = 0;

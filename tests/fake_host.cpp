@@ -9,11 +9,23 @@
 namespace kestrilon::testing {
 namespace {
 
+// Removes a folder and everything in it, read-only files too: Windows
+// refuses to delete a read-only file, and a test may have made one.
+void RemoveTree(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  for (auto it = fs::recursive_directory_iterator(path, ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored)) {
+    fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add | fs::perm_options::nofollow, ignored);
+  }
+  fs::remove_all(path, ignored);
+}
+
 std::filesystem::path MakeTemporaryDirectory() {
   static std::atomic<int> counter{0};
   auto path = std::filesystem::temp_directory_path() /
               ("kestrilon-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path);
+  RemoveTree(path);
   std::filesystem::create_directories(path);
   return path;
 }
@@ -22,10 +34,7 @@ std::filesystem::path MakeTemporaryDirectory() {
 
 FakeHost::FakeHost() : directory_(MakeTemporaryDirectory()), files_(directory_.string(), directory_.string()) {}
 
-FakeHost::~FakeHost() {
-  std::error_code ignored;
-  std::filesystem::remove_all(directory_, ignored);
-}
+FakeHost::~FakeHost() { RemoveTree(directory_); }
 
 void FakeHost::ReleaseDueKeys() {
   while (!timed_.empty() && timed_.front().at <= now_) {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/posix_files.h"
+#include "host/native_files.h"
 #include "platform/host.h"
 
 namespace kestrilon::testing {
@@ -125,7 +125,7 @@ class FakeHost : public Host, public Terminal, public Speaker {
   void AdvanceClock(Micros at);
 
   std::filesystem::path directory_;
-  PosixFiles files_;
+  NativeFiles files_;
   const TextScreen* screen_ = nullptr;
   static constexpr Micros kStartTime = 1'000'000;
   Micros now_ = kStartTime;

@@ -60,7 +60,7 @@ class Session : public Host {
   std::optional<std::string> BatchFile() const {
     std::optional<std::string> content;
     for (const auto& entry : fs::directory_iterator(fake.directory())) {
-      if (strcasecmp(entry.path().filename().c_str(), "autoexe.bat") != 0) continue;
+      if (strcasecmp(entry.path().filename().string().c_str(), "autoexe.bat") != 0) continue;
       EXPECT_FALSE(content.has_value()) << "two batch files";
       content = fake.read_file(entry.path().filename().string());
     }
@@ -193,6 +193,8 @@ TEST(Launch, ReplacesAnEarlierFileOfEitherCaseAndASymbolicLink) {
     EXPECT_EQ(session.BatchFile(), Lines({"CLS", "go"}) + kLaunchEcho);
     EXPECT_EQ(session.Listing(), (std::vector<std::string>{"MENU.DAT", "autoexe.bat"}));
   }
+#if !defined(_WIN32)
+  // Symbolic links need a privilege on Windows that a test cannot count on.
   {
     Session session({"Go,go"});
     session.fake.write_file("target.txt", "keep\r\n");
@@ -203,6 +205,7 @@ TEST(Launch, ReplacesAnEarlierFileOfEitherCaseAndASymbolicLink) {
     EXPECT_EQ(session.BatchFile(), Lines({"CLS", "go"}) + kLaunchEcho);
     EXPECT_EQ(session.fake.read_file("target.txt"), "keep\r\n");
   }
+#endif
 }
 
 // ---- The quit file ----
@@ -397,7 +400,7 @@ TEST(Launch, AFailingFileStepEndsInTheReportAndLeavesTheOldFile) {
     session.fake.stdout_console = false;  // the report without its wait for a key
     session.fake.write_file("AUTOEXE.BAT", "an earlier launch\r\n");
     if (c.read_only) fs::permissions(session.fake.directory() / "AUTOEXE.BAT", fs::perms::owner_read);
-    PosixFiles no_drive_c(session.fake.directory().string(), (session.fake.directory() / "no-drive").string());
+    NativeFiles no_drive_c(session.fake.directory().string(), (session.fake.directory() / "no-drive").string());
     FailingFiles failing(session.fake.files(), c.failing_write, c.failing_commit, c.status);
     if (c.missing_drive) session.files_override = &no_drive_c;
     if (c.failing_write != 0 || c.failing_commit) session.files_override = &failing;

@@ -1,20 +1,36 @@
 // Chooses the speaker from the KESTRILON_SOUND setting, and the square-wave
-// generator shared by the PortAudio and the WAV-file speakers.
+// generator shared by the device and the WAV-file speakers.
 #include "host/speaker_host.h"
 
 #include <cmath>
 #include <string>
 
-#include "host/portaudio_speaker.h"
 #include "host/silent_speaker.h"
 #include "host/wav_speaker.h"
+#if defined(_WIN32)
+#include "host/windows/waveout_speaker.h"
+#else
+#include "host/portaudio_speaker.h"
+#endif
 
 namespace kestrilon {
+namespace {
+
+// The sound device's speaker: wave-out on Windows, PortAudio elsewhere.
+std::unique_ptr<HostSpeaker> OpenDeviceSpeaker() {
+#if defined(_WIN32)
+  return OpenWaveOutSpeaker();
+#else
+  return OpenPortAudioSpeaker();
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<HostSpeaker> MakeSpeaker(std::string_view setting) {
   constexpr std::string_view kWavPrefix = "wav:";
   if (setting.empty() || setting == "auto") {
-    if (auto speaker = OpenPortAudioSpeaker()) return speaker;
+    if (auto speaker = OpenDeviceSpeaker()) return speaker;
     return std::make_unique<SilentSpeaker>();
   }
   if (setting.starts_with(kWavPrefix) && setting.size() > kWavPrefix.size()) {
