@@ -12,18 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "host/file_failure.h"
 #include "platform/host.h"
 
 namespace kestrilon {
-
-// A file operation that failed, in the host's own terms: the path it was
-// given and the system's reason (strerror), for the line that tells the user
-// what went wrong after the fatal error report.
-struct FileFailure {
-  bool writing = false;  // creating, writing or replacing; else reading
-  std::string path;
-  std::string reason;
-};
 
 class PosixFiles : public Files {
  public:

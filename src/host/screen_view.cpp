@@ -48,4 +48,8 @@ std::optional<ScreenCell> ScreenView::ScreenCellAt(TerminalPosition position) co
   return cell;
 }
 
+std::array<std::wstring, 2> SizeNotice(int rows, int cols) {
+  return {L"needs 80 \u00D7 24, has " + std::to_wstring(cols) + L" \u00D7 " + std::to_wstring(rows), L"Esc leaves"};
+}
+
 }  // namespace kestrilon

@@ -10,7 +10,9 @@
 // clicks) to find the cell under a terminal position.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <string>
 
 #include "platform/text_screen.h"
 
@@ -52,5 +54,9 @@ bool BottomRowInUse(const TextScreen& screen);
 
 // The view of `screen` in a window of `rows` x `cols`.
 ScreenView ChooseView(const TextScreen& screen, int rows, int cols);
+
+// The notice a window too small shows instead of the screen, two lines:
+// "needs 80 × 24, has C × R" and "Esc leaves".
+std::array<std::wstring, 2> SizeNotice(int rows, int cols);
 
 }  // namespace kestrilon

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -554,9 +555,7 @@ void TerminalHost::paint_layout() {
 
   if (view_.too_small) {
     // Two lines, each cut to the window's width when it is narrower.
-    const std::wstring lines[2] = {L"needs 80 \u00D7 24, has " + std::to_wstring(window_cols_) + L" \u00D7 " +
-                                       std::to_wstring(window_rows_),
-                                   L"Esc leaves"};
+    const std::array<std::wstring, 2> lines = SizeNotice(window_rows_, window_cols_);
     const int top = std::max(0, window_rows_ / 2 - 1);
     for (int i = 0; i < 2 && top + i < window_rows_; ++i) {
       const int width = static_cast<int>(lines[i].size());

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -108,20 +110,18 @@ class ConsoleCellSink : public RunSink {
  public:
   explicit ConsoleCellSink(ConsoleHost& host) : host_(host) {}
   void draw_run(int row, int col, RunStyle style, std::string_view bytes) override {
-    const ConsoleView& view = host_.view_;
-    if (row < view.first_row || row >= view.first_row + view.rows_shown) return;
-    const int line = row - view.first_row;
     // The PC's attribute byte; the console has no blink bit (bit 7 is the
     // bright background there), so software blink or none.
     const auto attributes = static_cast<unsigned short>((style.fg & 0x0F) | ((style.bg & 0x07) << 4));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      auto& cell = host_.cells_[static_cast<std::size_t>(line * TextScreen::kCols + col - 1) + i];
-      cell.ch = static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(bytes[i])));
+    const int count = std::min(static_cast<int>(bytes.size()), TextScreen::kCols - col + 1);
+    for (int i = 0; i < count; ++i) {
+      auto& cell = host_.cells_[static_cast<std::size_t>((row - 1) * TextScreen::kCols + col - 1 + i)];
+      cell.ch = static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)])));
       cell.attributes = attributes;
     }
-    auto& dirty = host_.dirty_[static_cast<std::size_t>(line)];
+    auto& dirty = host_.dirty_[static_cast<std::size_t>(row - 1)];
     dirty.from = std::min(dirty.from, col);
-    dirty.to = std::max(dirty.to, col + static_cast<int>(bytes.size()) - 1);
+    dirty.to = std::max(dirty.to, col + count - 1);
   }
 
  private:
@@ -379,11 +379,8 @@ void ConsoleHost::paint(Micros now) {
                           info.dwSize.Y != rows;
     if (rows != window_rows_ || cols != window_cols_ || scrolled) layout_dirty_ = true;
   }
-  if (screen_ != nullptr && !layout_dirty_ && !view_.too_small) {
-    const ConsoleView view = ChooseConsoleView(window_rows_, window_cols_, *screen_);
-    if (view.first_row != view_.first_row) layout_dirty_ = true;
-  }
   if (layout_dirty_) paint_layout();
+  update_view();
   if (!view_.too_small && screen_ != nullptr) {
     const bool hidden = !settings_.steady_blink && (now / kBlinkHalfPeriod) % 2 == 1;
     if (renderer_.needs_paint(*screen_, hidden)) {
@@ -395,18 +392,27 @@ void ConsoleHost::paint(Micros now) {
   keys_unshown_ = false;
   last_paint_ = now;
 
-  const int show = !view_.too_small && screen_ != nullptr && screen_->cursor_visible() ? 1 : 0;
-  if (show) {
-    const int row = std::clamp(screen_->cursor_row(), view_.first_row, view_.first_row + view_.rows_shown - 1);
-    const int col = std::clamp(screen_->cursor_col(), 1, TextScreen::kCols);
-    SetConsoleCursorPosition(buffer_, COORD{static_cast<SHORT>(view_.origin_col + col - 1),
-                                            static_cast<SHORT>(view_.origin_row + row - view_.first_row)});
+  std::optional<TerminalPosition> cursor;
+  if (screen_ != nullptr && screen_->cursor_visible()) {
+    cursor = view_.TerminalPositionOf(ScreenCell{std::clamp(screen_->cursor_row(), 1, TextScreen::kRows),
+                                                 std::clamp(screen_->cursor_col(), 1, TextScreen::kCols)});
   }
+  const int show = cursor ? 1 : 0;
+  if (cursor) SetConsoleCursorPosition(buffer_, COORD{static_cast<SHORT>(cursor->col), static_cast<SHORT>(cursor->row)});
   if (show != cursor_shown_) {
-    const CONSOLE_CURSOR_INFO cursor{25, show ? TRUE : FALSE};
-    SetConsoleCursorInfo(buffer_, &cursor);
+    const CONSOLE_CURSOR_INFO cursor_info{25, show ? TRUE : FALSE};
+    SetConsoleCursorInfo(buffer_, &cursor_info);
     cursor_shown_ = show;
   }
+}
+
+void ConsoleHost::update_view() {
+  if (screen_ == nullptr || screen_->version() == view_version_ || window_rows_ != kMinimumViewRows) return;
+  view_version_ = screen_->version();
+  const ScreenView view = ChooseView(*screen_, window_rows_, window_cols_);
+  if (view == view_) return;
+  view_ = view;
+  renderer_.show_rows(view_.first_row, view_.last_row);  // redraws all 24 rows
 }
 
 void ConsoleHost::paint_layout() {
@@ -425,27 +431,38 @@ void ConsoleHost::paint_layout() {
   DWORD done = 0;
   FillConsoleOutputCharacterW(buffer_, L' ', area, COORD{0, 0}, &done);
   FillConsoleOutputAttribute(buffer_, 0x07, area, COORD{0, 0}, &done);
+
+  const TextScreen blank;
+  view_ = ChooseView(screen_ != nullptr ? *screen_ : blank, window_rows_, window_cols_);
+  view_version_ = screen_ != nullptr ? screen_->version() : 0;
+  renderer_.show_rows(view_.first_row, view_.last_row);
   renderer_.invalidate();
 
-  static const TextScreen kBlank;
-  view_ = ChooseConsoleView(window_rows_, window_cols_, screen_ != nullptr ? *screen_ : kBlank);
   if (view_.too_small) {
-    const std::wstring notice = SizeNotice(window_rows_, window_cols_);
-    const int width = std::min(static_cast<int>(notice.size()), window_cols_);
-    const COORD at{static_cast<SHORT>(std::max(0, (window_cols_ - width) / 2)), static_cast<SHORT>(window_rows_ / 2)};
-    WriteConsoleOutputCharacterW(buffer_, notice.c_str(), static_cast<DWORD>(width), at, &done);
+    // Two lines, each cut to the window's width when it is narrower.
+    const std::array<std::wstring, 2> lines = SizeNotice(window_rows_, window_cols_);
+    const int top = std::max(0, window_rows_ / 2 - 1);
+    for (int i = 0; i < 2 && top + i < window_rows_; ++i) {
+      const int width = std::min(static_cast<int>(lines[i].size()), window_cols_);
+      const COORD at{static_cast<SHORT>(std::max(0, (window_cols_ - width) / 2)), static_cast<SHORT>(top + i)};
+      WriteConsoleOutputCharacterW(buffer_, lines[i].c_str(), static_cast<DWORD>(width), at, &done);
+    }
   }
 }
 
 void ConsoleHost::flush_rows() {
   const COORD size{TextScreen::kCols, TextScreen::kRows};
-  for (int line = 0; line < view_.rows_shown; ++line) {
-    Dirty& dirty = dirty_[static_cast<std::size_t>(line)];
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    Dirty& dirty = dirty_[static_cast<std::size_t>(row - 1)];
     if (dirty.to < dirty.from) continue;
-    SMALL_RECT target{static_cast<SHORT>(view_.origin_col + dirty.from - 1), static_cast<SHORT>(view_.origin_row + line),
-                      static_cast<SHORT>(view_.origin_col + dirty.to - 1), static_cast<SHORT>(view_.origin_row + line)};
-    WriteConsoleOutputW(buffer_, reinterpret_cast<const CHAR_INFO*>(cells_.data()), size,
-                        COORD{static_cast<SHORT>(dirty.from - 1), static_cast<SHORT>(line)}, &target);
+    const std::optional<TerminalPosition> from = view_.TerminalPositionOf(ScreenCell{row, dirty.from});
+    const std::optional<TerminalPosition> to = view_.TerminalPositionOf(ScreenCell{row, dirty.to});
+    if (from && to) {
+      SMALL_RECT target{static_cast<SHORT>(from->col), static_cast<SHORT>(from->row), static_cast<SHORT>(to->col),
+                        static_cast<SHORT>(to->row)};
+      WriteConsoleOutputW(buffer_, reinterpret_cast<const CHAR_INFO*>(cells_.data()), size,
+                          COORD{static_cast<SHORT>(dirty.from - 1), static_cast<SHORT>(row - 1)}, &target);
+    }
     dirty = Dirty{};
   }
 }

@@ -19,13 +19,14 @@
 // arrives as a control event too and is delivered as Ctrl+C.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/renderer.h"
-#include "host/windows/console_view.h"
+#include "host/screen_view.h"
 #include "platform/host.h"
 
 namespace kestrilon {
@@ -78,6 +79,8 @@ class ConsoleHost : public Terminal {
 
   void paint(Micros now);
   void paint_layout();
+  // In a window of 24 rows: follows the screen to rows 2-25 and back.
+  void update_view();
   void flush_rows();
 
   ConsoleSettings settings_;
@@ -97,16 +100,17 @@ class ConsoleHost : public Terminal {
 
   const TextScreen* screen_ = nullptr;
   ScreenRenderer renderer_;
-  ConsoleView view_;
+  ScreenView view_;
+  std::uint64_t view_version_ = 0;
   int window_rows_ = 0;
   int window_cols_ = 0;
   bool layout_dirty_ = true;
   int cursor_shown_ = -1;
   Micros last_paint_ = 0;
 
-  // What the window shows of the screen, as console cells (character and
-  // attribute, in the CHAR_INFO layout), and the columns of each row
-  // changed since the last write.
+  // The screen as console cells (character and attribute, in the
+  // CHAR_INFO layout), and the columns of each row changed since they were
+  // last written to the window.
   struct ConsoleCell {
     wchar_t ch;
     unsigned short attributes;

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "host/file_failure.h"
 #include "platform/host.h"
 
 namespace kestrilon {
@@ -20,6 +22,9 @@ class WindowsFiles : public Files {
   // current folder; an empty `drive_c_directory` is drive C as Windows
   // reads "C:" (that drive's current folder).
   WindowsFiles(std::string current_directory, std::string drive_c_directory);
+  // Files opened here record their failures here, so they must not outlive it.
+  WindowsFiles(const WindowsFiles&) = delete;
+  WindowsFiles& operator=(const WindowsFiles&) = delete;
 
   int open_for_reading(std::string_view dos_name, std::unique_ptr<InputFile>& file) override;
   int create_replacing(std::string_view dos_name, std::unique_ptr<OutputFile>& file) override;
@@ -31,9 +36,14 @@ class WindowsFiles : public Files {
   // The Windows path that `dos_name` stands for (UTF-8).
   std::string PathFor(std::string_view dos_name) const;
 
+  // The most recent failure of this object or of a file it opened; none
+  // while everything has worked.
+  const std::optional<FileFailure>& last_failure() const { return failure_; }
+
  private:
   std::string current_directory_;
   std::string drive_c_directory_;
+  std::optional<FileFailure> failure_;
 };
 
 }  // namespace kestrilon

@@ -156,7 +156,13 @@ TEST_F(WindowsFilesTest, AFileNotCommittedLeavesTheOldOneUntouched) {
 TEST_F(WindowsFilesTest, ReportsTheErrorsOfTheTable) {
   WindowsFiles files = Files();
   std::string bytes;
+  EXPECT_FALSE(files.last_failure().has_value());
   EXPECT_EQ(ReadAll(files, "MENU.DAT", bytes), error::kFileNotFound);
+  ASSERT_TRUE(files.last_failure().has_value());
+  EXPECT_FALSE(files.last_failure()->writing);
+  EXPECT_EQ(files.last_failure()->path, Utf8(folder_ / L"MENU.DAT"));
+  EXPECT_FALSE(files.last_failure()->reason.empty());
+  EXPECT_NE(files.last_failure()->reason.back(), '\n');
   EXPECT_EQ(ReadAll(files, "NO-SUCH\\MENU.DAT", bytes), error::kPathNotFound);
   EXPECT_EQ(Replace(files, "NO-SUCH\\AUTOEXE.BAT", "x"), error::kPathNotFound);
   WindowsFiles no_drive_c(Utf8(folder_), Utf8(folder_ / L"no-drive"));
@@ -174,6 +180,10 @@ TEST_F(WindowsFilesTest, AReadOnlyFileIsNotReplaced) {
   ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
   WindowsFiles files = Files();
   EXPECT_EQ(Replace(files, "autoexe.bat", "new\r\n"), error::kPathFileAccessError);
+  ASSERT_TRUE(files.last_failure().has_value());
+  EXPECT_TRUE(files.last_failure()->writing);
+  EXPECT_EQ(files.last_failure()->path, Utf8(path));  // the old file's own spelling
+  EXPECT_EQ(files.last_failure()->reason, "the file is read-only");
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(Read(path), "old\r\n");
   EXPECT_EQ(Listing(folder_), (std::vector<std::wstring>{L"AUTOEXE.BAT", L"drive-c"}));
