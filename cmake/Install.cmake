@@ -51,38 +51,32 @@ if(NOT kestrilon_changelog_top MATCHES "^kestrilon \\(${PROJECT_VERSION}\\) ")
                       "not an entry for version ${PROJECT_VERSION}")
 endif()
 
-# The manual page, compressed as man(1) and Debian expect. gzip -n leaves the
-# name and time out of the header, so the same page gives the same bytes. The
-# page (and the changelog with it) is made along with the program, so a build
-# of the kestrilon target alone is enough for an install.
-set(kestrilon_man_source ${PROJECT_SOURCE_DIR}/docs/kestrilon.1)
+# The manual page and the changelog, compressed as man(1) and Debian expect
+# (Debian wants changelog.gz in a native package's doc folder). gzip -n
+# leaves the name and time out of the header, so the same text gives the
+# same bytes. Both are made along with the program, so a build of the
+# kestrilon target alone is enough for an install. Without gzip they are
+# installed as they are.
 find_program(KESTRILON_GZIP gzip)
-if(KESTRILON_GZIP)
-  set(kestrilon_man_page ${PROJECT_BINARY_DIR}/man/kestrilon.1.gz)
+function(kestrilon_install_compressed source name destination)
+  if(NOT KESTRILON_GZIP)
+    install(FILES ${source} DESTINATION ${destination})
+    return()
+  endif()
+  set(compressed ${PROJECT_BINARY_DIR}/compressed/${name}.gz)
   add_custom_command(
-    OUTPUT ${kestrilon_man_page}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-    COMMAND ${KESTRILON_GZIP} -9 -n -c ${kestrilon_man_source} > ${kestrilon_man_page}
-    DEPENDS ${kestrilon_man_source}
-    COMMENT "Compressing the manual page kestrilon.1"
+    OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/compressed
+    COMMAND ${KESTRILON_GZIP} -9 -n -c ${source} > ${compressed}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}"
     VERBATIM)
-  # The changelog the same way, as Debian expects for a native package.
-  set(kestrilon_changelog_gz ${PROJECT_BINARY_DIR}/doc/changelog.gz)
-  add_custom_command(
-    OUTPUT ${kestrilon_changelog_gz}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
-    COMMAND ${KESTRILON_GZIP} -9 -n -c ${kestrilon_changelog} > ${kestrilon_changelog_gz}
-    DEPENDS ${kestrilon_changelog}
-    COMMENT "Compressing the changelog"
-    VERBATIM)
-  add_custom_target(kestrilon_compressed_docs DEPENDS ${kestrilon_man_page} ${kestrilon_changelog_gz})
-  add_dependencies(kestrilon kestrilon_compressed_docs)
-  install(FILES ${kestrilon_changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-else()
-  set(kestrilon_man_page ${kestrilon_man_source})
-  install(FILES ${kestrilon_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-endif()
-install(FILES ${kestrilon_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  add_custom_target(kestrilon_compress_${name} DEPENDS ${compressed})
+  add_dependencies(kestrilon kestrilon_compress_${name})
+  install(FILES ${compressed} DESTINATION ${destination})
+endfunction()
+kestrilon_install_compressed(${PROJECT_SOURCE_DIR}/docs/kestrilon.1 kestrilon.1 ${CMAKE_INSTALL_MANDIR}/man1)
+kestrilon_install_compressed(${kestrilon_changelog} changelog ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)
