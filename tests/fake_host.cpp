@@ -36,9 +36,13 @@ FakeHost::FakeHost() : directory_(MakeTemporaryDirectory()), files_(directory_.s
 
 FakeHost::~FakeHost() { RemoveTree(directory_); }
 
+void FakeHost::Arrive(const std::vector<Key>& keys) {
+  for (std::size_t i = 0; i < keys.size(); ++i) arrived_.push_back(KeyArrival{keys[i], i > 0});
+}
+
 void FakeHost::ReleaseDueKeys() {
   while (!timed_.empty() && timed_.front().at <= now_) {
-    arrived_.push_back(timed_.front().key);
+    arrived_.push_back(KeyArrival{timed_.front().key});
     timed_.erase(timed_.begin());
   }
 }
@@ -51,7 +55,7 @@ void FakeHost::AdvanceClock(Micros at) {
   }
 }
 
-void FakeHost::collect_keys(KeyList& out) {
+void FakeHost::collect_keys(KeyArrivals& out) {
   ++steps_;
   if (steps_ > step_budget) {
     throw BudgetExceeded("the program ran past the fake host's budget of " + std::to_string(step_budget) +
@@ -60,7 +64,7 @@ void FakeHost::collect_keys(KeyList& out) {
   if (on_step) on_step(steps_);
   for (auto it = stepped_.begin(); it != stepped_.end();) {
     if (it->step <= steps_) {
-      arrived_.push_back(it->key);
+      arrived_.push_back(KeyArrival{it->key});
       it = stepped_.erase(it);
     } else {
       ++it;
@@ -80,7 +84,7 @@ void FakeHost::wait_for_key(Micros deadline) {
   ++idle_waits_;
   if (!idle_groups_.empty()) {
     stalled_waits_ = 0;
-    arrived_ = idle_groups_.front();
+    Arrive(idle_groups_.front());
     idle_groups_.pop_front();
     return;
   }
@@ -109,7 +113,7 @@ void FakeHost::play(double frequency_hz, Micros start, Micros length) {
   tones.push_back(ToneRecord{frequency_hz, start, length});
 }
 
-void FakeHost::type_ahead(const std::vector<Key>& keys) { arrived_.insert(arrived_.end(), keys.begin(), keys.end()); }
+void FakeHost::type_ahead(const std::vector<Key>& keys) { Arrive(keys); }
 void FakeHost::type_ahead(std::string_view characters) { type_ahead(Keys(characters)); }
 
 void FakeHost::press_at_step(Key key, long step) { stepped_.push_back(StepKey{step, key}); }

@@ -53,7 +53,7 @@ class FakeHost : public Host, public Terminal, public Speaker {
 
   // Terminal
   void attach(const TextScreen& screen) override { screen_ = &screen; }
-  void collect_keys(KeyList& out) override;
+  void collect_keys(KeyArrivals& out) override;
   void wait_for_key(Micros deadline) override;
   void sleep_until(Micros deadline) override;
   void discard_keys() override { arrived_.clear(); }
@@ -66,15 +66,19 @@ class FakeHost : public Host, public Terminal, public Speaker {
   void silence() override { ++silences; }
 
   // --- Scripting ---
-  // Keys already typed when the program starts (or at the next collect).
+  // Keys already typed when the program starts (or at the next collect),
+  // in one read.
   void type_ahead(const std::vector<Key>& keys);
   void type_ahead(std::string_view characters);
-  // Arrives at the step-th call of collect_keys (steps count from 1).
+  // Arrives at the step-th call of collect_keys (steps count from 1), in a
+  // read of its own: several keys for one step are presses that arrived
+  // separately while that step ran.
   void press_at_step(Key key, long step);
-  // Arrives when the virtual clock reaches `at`.
+  // Arrives when the virtual clock reaches `at`, in a read of its own.
   void press_at(Key key, Micros at);
   // Each group arrives the next time the program waits for a key with
-  // nothing else to do (the user reacting to what the screen shows).
+  // nothing else to do (the user reacting to what the screen shows), in one
+  // read: presses typed one after another that reach the host together.
   void press_when_idle(const std::vector<Key>& keys);
   void press_when_idle(Key key) { press_when_idle(std::vector<Key>{key}); }
   void type_when_idle(std::string_view characters);
@@ -123,6 +127,8 @@ class FakeHost : public Host, public Terminal, public Speaker {
   void ReleaseDueKeys();
   // Moves the virtual clock on to `at` (never back), within the budget.
   void AdvanceClock(Micros at);
+  // Appends `keys` to the arrived keys as one read.
+  void Arrive(const std::vector<Key>& keys);
 
   std::filesystem::path directory_;
   NativeFiles files_;
@@ -132,7 +138,7 @@ class FakeHost : public Host, public Terminal, public Speaker {
   long steps_ = 0;
   long idle_waits_ = 0;
   int stalled_waits_ = 0;  // waits in a row that gave nothing and took no time
-  std::vector<Key> arrived_;
+  KeyArrivals arrived_;
   std::vector<TimedKey> timed_;  // sorted by time
   std::vector<StepKey> stepped_;
   std::deque<std::vector<Key>> idle_groups_;

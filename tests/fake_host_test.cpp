@@ -29,7 +29,7 @@ TEST(FakeHostBudget, EndlessLoopsEndAtTheirBudget) {
   host.step_budget = 500;
   host.clock_budget = 10'000'000;
   host.stalled_wait_budget = 20;
-  KeyList keys;
+  KeyArrivals keys;
   EXPECT_EQ(RunsUntilBudgetExceeded([&] { host.collect_keys(keys); }, 10'000), 501) << "stepping";
 
   FakeHost sleeper;
@@ -55,7 +55,7 @@ TEST(FakeHostBudget, AWaitThatTakesTimeOrGivesAKeyIsNoStall) {
     } else {
       host.press_when_idle(kKeyDown);
       EXPECT_NO_THROW(host.wait_for_key(host.now())) << round;
-      KeyList keys;
+      KeyArrivals keys;
       host.collect_keys(keys);
       EXPECT_EQ(keys.size(), 1u) << round;
     }

@@ -81,11 +81,66 @@ TEST_F(KeyLoop, PressesDuringANavigationHandlerCollapseIntoOneHeldPress) {
   EXPECT_EQ(Tones(kStepHz), 3);
 }
 
-TEST_F(KeyLoop, PressesOfOneKeyInOneStepCountAsOne) {
+TEST_F(KeyLoop, PressesOfOneKeyArrivingApartWithinOneStepCountAsOne) {
   Menu(NumberedMenu(10));
-  host.press_when_idle({kKeyDown, kKeyDown, kKeyDown});
+  // Three reads, all taken by the same step of the waiting key loop.
+  bool pressed = false;
+  host.on_step = [&](long step) {
+    if (!pressed && state().selection.SelIndex == 1) {  // the key loop runs
+      for (int i = 0; i < 3; ++i) host.press_at_step(kKeyDown, step);
+      pressed = true;
+    }
+  };
   ASSERT_FALSE(RunUntilIdle().has_value());
+  ASSERT_TRUE(pressed);
   EXPECT_EQ(state().selection.SelIndex, 2);
+  EXPECT_EQ(Tones(kStepHz), 1);
+}
+
+// Keys that reach the host in one read were typed one after another: each is
+// taken on its own, in the order typed, the next only once the handler of
+// the one before has returned.
+TEST_F(KeyLoop, KeysOfOneReadActOneAfterAnotherInTheOrderTyped) {
+  const Key kC = Key::Char('C');
+  const struct {
+    const char* name;
+    int entries;  // 0: the menu Alpha, Bravo, Charlie, Delta
+    std::vector<Key> keys;
+    int selected;
+  } kCases[] = {
+      {"Down Down", 10, {kKeyDown, kKeyDown}, 3},
+      {"Down x4 Up", 10, {kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyUp}, 4},
+      // Arm order would run Up first (1 to 13), then Right from 13.
+      {"Right Up", 13, {kKeyRight, kKeyUp}, 12},
+      // A typed letter before an arrow is searched before the arrow moves.
+      {"C Down", 0, {kC, kKeyDown}, 4},
+      {"Down C", 0, {kKeyDown, kC}, 3},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeHost run;
+    if (c.entries == 0) {
+      run.write_file("MENU.DAT", MenuFile({"Alpha", "Bravo", "Charlie", "Delta"}));
+    } else {
+      run.write_file("MENU.DAT", MenuFile(NumberedMenu(c.entries)));
+    }
+    run.press_when_idle(c.keys);
+    run.stop_when_idle = true;
+    Program program(run);
+    EXPECT_THROW(program.Run(), ScriptExhausted);
+    EXPECT_EQ(program.machine().state.selection.SelIndex, c.selected);
+  }
+}
+
+// F1 and an arrow in one read: the help screen comes up and the arrow, whose
+// turn comes once F1 has been delivered, moves the highlight over it (the
+// help screen never returns, and does not hold the arrow back).
+TEST_F(KeyLoop, AnArrowInOneReadAfterF1MovesOnTheHelpScreen) {
+  Menu(NumberedMenu(10));
+  host.press_when_idle({kKeyF1, kKeyDown, kKeyDown});
+  ASSERT_FALSE(RunUntilIdle().has_value());
+  EXPECT_TRUE(state().events.help_active);
+  EXPECT_EQ(state().selection.SelIndex, 3);
 }
 
 TEST_F(KeyLoop, DownSoundsShortStepTonesOneAfterTheOther) {

@@ -323,6 +323,18 @@ TEST(Launch, F1BeforeTheFileIsCreatedShowsHelpAndWritesNothing) {
   }
 }
 
+// Arrows that come in one read with the answer's letters are held, as any
+// press at the prompt is; they never stop the letters and Enter behind them.
+TEST(Launch, ArrowsInOneReadWithTheAnswerDoNotHoldItUp) {
+  Session session({"Ed-,edit", "Other,other"});
+  session.fake.type_ahead("\r");
+  session.fake.press_when_idle(
+      {Key::Char('a'), kKeyDown, kKeyUp, kKeyDown, kKeyRight, Key::Char('b'), kKeyEnter});
+  EXPECT_EQ(session.Run(), 0);
+  EXPECT_EQ(session.BatchFile(), Lines({"CLS", "edit ab"}) + kLaunchEcho);
+  EXPECT_EQ(session.state().selection.SelIndex, 1);
+}
+
 TEST(Launch, F1OnceTheFileIsBeingCreatedHasNoEffect) {
   Session session({"Ed-,edit"});
   session.fake.type_ahead("\rx\r");

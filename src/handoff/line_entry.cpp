@@ -84,6 +84,7 @@ Key NextKey(Machine& m) {
   for (;;) {
     m.CollectKeys();
     if (!m.typeahead.empty()) break;
+    if (m.TakeWaitingArrivals()) continue;
     m.host.terminal().wait_for_key(kNever);
   }
   const Key key = m.typeahead.front();

@@ -29,21 +29,6 @@ std::optional<Key> FunctionKey(int number) {
   return Ext(kFunctionScan[row][(number - 1) % 12]);
 }
 
-// The PC's scan code for Alt and a letter or digit.
-std::optional<std::uint8_t> AltScan(int ch) {
-  static constexpr std::uint8_t kLetters[26] = {
-      30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A-M
-      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N-Z
-  };
-  if (ch >= 'a' && ch <= 'z') return kLetters[ch - 'a'];
-  if (ch >= 'A' && ch <= 'Z') return kLetters[ch - 'A'];
-  if (ch >= '1' && ch <= '9') return static_cast<std::uint8_t>(120 + (ch - '1'));
-  if (ch == '0') return std::uint8_t{129};
-  if (ch == '-') return std::uint8_t{130};
-  if (ch == '=') return std::uint8_t{131};
-  return std::nullopt;
-}
-
 constexpr CapabilityKey kCapabilityKeys[] = {
     {"kLFT5", Ext(scan::kCtrlLeft)}, {"kRIT5", Ext(scan::kCtrlRight)}, {"kEND5", Ext(scan::kCtrlEnd)},
     {"kHOM5", Ext(119)},             {"kNXT5", Ext(118)},              {"kPRV5", Ext(132)},
@@ -158,6 +143,26 @@ std::optional<Key> TranslateCharacter(char32_t ch) {
   return std::nullopt;
 }
 
+// The length of the escape sequence at events[at] (which is Esc), or 0 when
+// the events there are no sequence but keys typed together: a control
+// sequence (Esc [, parameter and intermediate bytes, one final byte) or an
+// SS3 key (Esc O and one character). A control sequence with parameters that
+// the read ends, or a function key interrupts, is one cut short on its way
+// (nobody types Esc [ 1 together); it is dropped as far as it goes.
+std::size_t SequenceLength(std::span<const InputEvent> events, std::size_t at) {
+  const auto plain = [&](std::size_t i) { return i < events.size() && !events[i].key_code; };
+  if (!plain(at + 1)) return 0;
+  if (events[at + 1].value == 'O') {
+    const bool named = plain(at + 2) && events[at + 2].value > 0x20 && events[at + 2].value < 0x7f;
+    return named ? 3 : 0;
+  }
+  if (events[at + 1].value != '[') return 0;
+  std::size_t i = at + 2;
+  while (plain(i) && events[i].value >= 0x20 && events[i].value <= 0x3f) ++i;
+  if (plain(i)) return events[i].value >= 0x40 && events[i].value <= 0x7e ? i + 1 - at : 0;
+  return i > at + 2 ? i - at : 0;
+}
+
 void TranslateInput(std::span<const InputEvent> events, const RuntimeKeyCodes& runtime, KeyList& out,
                     const ScreenView* mouse_view) {
   constexpr int kEsc = 0x1b;
@@ -167,30 +172,13 @@ void TranslateInput(std::span<const InputEvent> events, const RuntimeKeyCodes& r
       if (auto key = TranslateKeyCode(event.value, runtime)) out.push_back(*key);
       continue;
     }
-    if (event.value == kEsc && i + 1 < events.size()) {
-      const InputEvent& next = events[i + 1];
-      if (next.key_code) continue;  // Esc before a function key: Alt or Meta with it
+    if (event.value == kEsc) {
       if (const std::size_t report = DecodeMouseReport(events.subspan(i), mouse_view, out)) {
         i += report - 1;
         continue;
       }
-      if (next.value == '[') {
-        // A control sequence: parameter and intermediate bytes, then one
-        // final byte.
-        std::size_t j = i + 2;
-        while (j < events.size() && !events[j].key_code && events[j].value >= 0x20 && events[j].value <= 0x3f) ++j;
-        if (j < events.size() && !events[j].key_code && events[j].value >= 0x40 && events[j].value <= 0x7e) ++j;
-        i = j - 1;
-        continue;
-      }
-      if (next.value == 'O') {
-        // Esc O and the one character that names the key.
-        i += (i + 2 < events.size() && !events[i + 2].key_code) ? 2 : 1;
-        continue;
-      }
-      if (auto alt = AltScan(next.value)) {
-        out.push_back(Ext(*alt));
-        ++i;
+      if (const std::size_t length = SequenceLength(events, i)) {
+        i += length - 1;
         continue;
       }
     }

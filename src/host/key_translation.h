@@ -46,12 +46,12 @@ std::optional<Key> TranslateKeyCode(int code, const RuntimeKeyCodes& runtime);
 std::optional<Key> TranslateCharacter(char32_t ch);
 
 // Everything curses delivered in one go (read without waiting in between),
-// in order. Besides the single translations this sorts out what follows an
-// Esc at once: Esc and a letter or digit is that key with Alt (the PC's Alt
-// scan code); Esc [ ... and Esc O x are escape sequences the terminal
-// description does not know, and are dropped whole rather than read as Esc
-// (which would quit the menu) and stray characters; Esc before a function
-// key is dropped. Mouse reports (mouse_report.h) become mouse presses on
+// in order, each event its own key. An Esc followed at once by another key
+// is two keys, Esc and that key, typed together (the program has no Alt
+// bindings), with one exception: Esc [ ... and Esc O x that form a complete
+// escape sequence are a key the terminal description does not know, and
+// are dropped whole rather than read as Esc (which would quit the menu) and
+// stray characters. Mouse reports (mouse_report.h) become mouse presses on
 // the cells of `mouse_view`; without one they are dropped.
 void TranslateInput(std::span<const InputEvent> events, const RuntimeKeyCodes& runtime, KeyList& out,
                     const ScreenView* mouse_view = nullptr);

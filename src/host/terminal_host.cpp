@@ -324,7 +324,7 @@ void TerminalHost::write_stdout(std::string_view text) {
 
 // ---- input -----------------------------------------------------------------
 
-void TerminalHost::collect_keys(KeyList& out) {
+void TerminalHost::collect_keys(KeyArrivals& out) {
   if (termination_ != 0) throw TerminationRequest{termination_};
   if (!restored_) {
     const Micros now = SteadyNow();
@@ -439,18 +439,17 @@ void TerminalHost::read_keys() {
     events_.push_back(got == KEY_CODE_YES ? InputEvent::Code(static_cast<int>(value))
                                           : InputEvent::Char(static_cast<int>(value)));
   }
-  if (view_.too_small) {
+  typed_.clear();
+  TranslateInput(events_, runtime_keys_, typed_, mouse_reporting_ ? &view_ : nullptr);
+  bool follows = false;
+  for (const Key& key : typed_) {
     // The notice hides the program: a key would act on something unseen
     // (Down, Enter would launch blind). Only Esc counts: it leaves the menu.
-    typed_while_hidden_.clear();
-    TranslateInput(events_, runtime_keys_, typed_while_hidden_);
-    for (const Key& key : typed_while_hidden_) {
-      if (key == kKeyEsc) pending_keys_.push_back(key);
-    }
-    return;
+    if (view_.too_small && key != kKeyEsc) continue;
+    pending_keys_.push_back(KeyArrival{key, follows});
+    follows = true;
   }
-  TranslateInput(events_, runtime_keys_, pending_keys_, mouse_reporting_ ? &view_ : nullptr);
-  if (!events_.empty()) g_keys_unshown = true;
+  if (!events_.empty() && !view_.too_small) g_keys_unshown = true;
 }
 
 void TerminalHost::handle_signals() {
@@ -485,7 +484,9 @@ void TerminalHost::after_restore_read(Micros deadline) {
       char bytes[64];
       const ssize_t count = read(in_fd_, bytes, sizeof bytes);
       for (ssize_t i = 0; i < count; ++i) {
-        if (auto key = TranslateCharacter(static_cast<unsigned char>(bytes[i]))) pending_keys_.push_back(*key);
+        if (auto key = TranslateCharacter(static_cast<unsigned char>(bytes[i]))) {
+          pending_keys_.push_back(KeyArrival{*key, !pending_keys_.empty()});
+        }
       }
     }
     return;

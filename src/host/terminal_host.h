@@ -54,7 +54,7 @@ class TerminalHost : public Terminal {
   TerminalHost& operator=(const TerminalHost&) = delete;
 
   void attach(const TextScreen& screen) override;
-  void collect_keys(KeyList& out) override;
+  void collect_keys(KeyArrivals& out) override;
   void wait_for_key(Micros deadline) override;
   void sleep_until(Micros deadline) override;
   void discard_keys() override;
@@ -106,8 +106,8 @@ class TerminalHost : public Terminal {
   std::string kept_stdout_;
 
   RuntimeKeyCodes runtime_keys_;
-  KeyList pending_keys_;
-  KeyList typed_while_hidden_;
+  KeyArrivals pending_keys_;
+  KeyList typed_;  // the keys of one read
   std::vector<InputEvent> events_;
   Micros last_input_check_ = 0;
   int termination_ = 0;

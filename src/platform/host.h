@@ -29,8 +29,9 @@ class Terminal {
   virtual void attach(const TextScreen& screen) = 0;
 
   // Called once at every step of the program's work. Appends the keys that
-  // have arrived since the last call, oldest first. Never blocks.
-  virtual void collect_keys(KeyList& out) = 0;
+  // have arrived since the last call, oldest first, each marked when it came
+  // in the same read as the key before it. Never blocks.
+  virtual void collect_keys(KeyArrivals& out) = 0;
 
   // Repaints, then blocks until a key has arrived (one that the next
   // collect_keys will return) or the clock reaches `deadline`. Returns at

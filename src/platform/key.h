@@ -45,6 +45,18 @@ struct Key {
 
 using KeyList = std::vector<Key>;
 
+// A key as it reached the host. Keys that reached it in one read of the
+// terminal were pressed one after another, however close together (a fast
+// double tap over a slow link, key repeat on a busy machine, a paste, a
+// multiplexer that batches input): `follows` is set on each of them but the
+// first of the read, so the program can take them one at a time.
+struct KeyArrival {
+  Key key;
+  bool follows = false;
+  friend bool operator==(const KeyArrival&, const KeyArrival&) = default;
+};
+using KeyArrivals = std::vector<KeyArrival>;
+
 // PC scan codes of the extended keys the program and its hosts name.
 namespace scan {
 inline constexpr std::uint8_t kF1 = 59, kF2 = 60, kF10 = 68, kF11 = 133, kF12 = 134;

@@ -42,8 +42,7 @@ void ClosingStep(Machine& m) {
   m.PrintText("", true);
   m.PrintText("Hit any key to return to system");
   terminal.sleep_until(m.host.now() + kPauseBeforeWaitMicros);
-  terminal.discard_keys();
-  m.typeahead.clear();
+  m.DiscardKeys();
   for (;;) {
     m.CollectKeys();
     if (!m.typeahead.empty()) break;

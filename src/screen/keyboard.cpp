@@ -7,19 +7,66 @@ namespace kestrilon {
 void Machine::CollectKeys() {
   arrived_.clear();
   host.terminal().collect_keys(arrived_);
-  for (const Key& key : arrived_) {
-    if (key.is_mouse()) continue;  // no mouse press means anything to the core yet
-    bool trapped = false;
-    for (KeyEvent event : kArmOrder) {
-      KeyEventRecord& record = state.events[event];
-      if (record.armed && KeyOf(event) == key) {
-        record.pending = true;
-        trapped = true;
-        break;
-      }
-    }
-    if (!trapped && typeahead.size() < kTypeAheadLimit) typeahead.push_back(key);
+  for (const KeyArrival& arrival : arrived_) {
+    if (arrival.key.is_mouse()) continue;  // no mouse press means anything to the core yet
+    if (waiting_.size() < kTypeAheadLimit) waiting_.push_back(arrival);
   }
+  TakeArrivalsInOrder();
+}
+
+bool Machine::TakeArrivalsInOrder() {
+  // Keys behind one that waits wait too, whichever read they came in: the
+  // order stays the order of arrival.
+  bool took = false;
+  while (!waiting_.empty()) {
+    const KeyArrival& next = waiting_.front();
+    if (next.follows && IsTrapped(next.key) && !LastKeyDealtWith()) break;
+    TakeKey(next.key);
+    waiting_.pop_front();
+    took = true;
+  }
+  return took;
+}
+
+bool Machine::TakeWaitingArrivals() {
+  if (TakeArrivalsInOrder()) return true;
+  if (waiting_.empty()) return false;
+  for (const KeyArrival& arrival : waiting_) TakeKey(arrival.key);
+  waiting_.clear();
+  return true;
+}
+
+std::optional<KeyEvent> Machine::TrappingEvent(const Key& key) const {
+  for (KeyEvent event : kArmOrder) {
+    if (state.events[event].armed && KeyOf(event) == key) return event;
+  }
+  return std::nullopt;
+}
+
+void Machine::TakeKey(const Key& key) {
+  last_trapped_ = TrappingEvent(key);
+  if (last_trapped_) {
+    state.events[*last_trapped_].pending = true;
+  } else if (typeahead.size() < kTypeAheadLimit) {
+    typeahead.push_back(key);
+  }
+}
+
+bool Machine::LastKeyDealtWith() const {
+  // An ordinary key: nothing has joined the queue behind it, so it has been
+  // read once the queue is empty. A trapped one: delivered, and its handler
+  // has returned (the help screen's never does, and holds nothing back). A
+  // restart, which switches the events off, deals with it too.
+  if (!last_trapped_) return typeahead.empty();
+  const KeyEventRecord& record = state.events[*last_trapped_];
+  const bool returns = *last_trapped_ != KeyEvent::kF1;
+  return !record.armed || (!record.pending && !(returns && record.running));
+}
+
+void Machine::DiscardKeys() {
+  host.terminal().discard_keys();
+  typeahead.clear();
+  waiting_.clear();
 }
 
 std::string Machine::PollKey() {
@@ -42,6 +89,7 @@ void Machine::ArmKeyEvent(KeyEvent event) {
 
 void Machine::WaitForInput(Micros deadline) {
   if (!typeahead.empty() || hook.event_deliverable()) return;
+  if (TakeWaitingArrivals()) return;
   host.terminal().wait_for_key(deadline);
 }
 
@@ -50,7 +98,7 @@ void Machine::PacedPause(long steps, Micros length) {
   for (long done = 0; done < steps;) {
     hook.step();
     ++done;
-    if (done >= steps || hook.event_deliverable()) continue;
+    if (done >= steps || hook.event_deliverable() || TakeWaitingArrivals()) continue;
     // Nothing to deliver: sleep until a key arrives or the pause is over,
     // then count the steps that the elapsed time stands for.
     host.terminal().wait_for_key(start + length);

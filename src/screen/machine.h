@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -94,10 +95,24 @@ class Machine {
   // Takes the keys that arrived from the host: a key whose event is armed
   // sets its pending flag, every other key joins the type-ahead queue.
   // Called by the step hook; never delivers anything itself.
+  //
+  // Keys that came in one read are taken in the order they came, each on
+  // its own: a trapped key that follows another waits until that one has
+  // been dealt with (an ordinary key read from the queue, a trapped press
+  // delivered and its handler returned), so two Downs move twice and Right
+  // then Up runs Right first. Keys from separate reads are taken at once, so
+  // presses that arrive while a step or a handler runs still count as one.
   void CollectKeys();
+  // For a place that is about to wait for the user: takes the keys whose
+  // turn has come, or when none has, every key still waiting for the one
+  // before it, as if each had come on its own (in such a place nothing else
+  // would ever let them through). Returns whether it took any.
+  bool TakeWaitingArrivals();
   // Blocks until a key arrives or `deadline`, unless a key is already waiting
   // in the queue or an event could be delivered.
   void WaitForInput(Micros deadline);
+  // Throws away every key typed and not yet read.
+  void DiscardKeys();
 
   // The console channel: the console device opened as a file with a record
   // of 4000 bytes; a write longer than that fails with "FIELD overflow".
@@ -117,7 +132,19 @@ class Machine {
  private:
   void PutChar(unsigned char ch);
 
-  KeyList arrived_;
+  // The armed event a key is trapped by, if any.
+  std::optional<KeyEvent> TrappingEvent(const Key& key) const;
+  bool IsTrapped(const Key& key) const { return TrappingEvent(key).has_value(); }
+  void TakeKey(const Key& key);
+  // Takes the waiting keys whose turn has come; returns whether there were any.
+  bool TakeArrivalsInOrder();
+  // Whether the key taken last has been dealt with, so a trapped key that
+  // came right after it may be taken.
+  bool LastKeyDealtWith() const;
+
+  KeyArrivals arrived_;
+  std::deque<KeyArrival> waiting_;  // arrived, not yet taken, oldest first
+  std::optional<KeyEvent> last_trapped_;  // the event of the key taken last, if it was trapped
   Micros tone_end_ = 0;
 };
 
