@@ -10,6 +10,7 @@
 #include "menu/load_menu_file.h"
 #include "menu/menu_check.h"
 #include "platform/errors.h"
+#include "host/hand_off.h"
 #include "host/native_files.h"
 #include "host/native_terminal.h"
 #include "host/real_host.h"
@@ -37,6 +38,7 @@ const char* Setting(const char* name) {
 void PrintHelp() {
   std::printf(
       "Usage: kestrilon [-h | --help | -V | --version | --check [FILE] | --check=FILE]\n"
+      "       kestrilon [--hand-off-fd N | --hand-off-file PATH]\n"
       "\n"
       "A full-screen application launcher for terminals. It shows the entries of\n"
       "MENU.DAT in the current directory as buttons; pick one with the arrow keys or\n"
@@ -51,6 +53,12 @@ void PrintHelp() {
       "                  what it will show, with warnings; exit 0 when it reads\n"
       "                  cleanly, 1 when it warned, the error's number (53 File\n"
       "                  not found, ...) when it cannot read the file\n"
+      "  --hand-off-fd N, --hand-off-fd=N\n"
+      "                  once the batch file is written, write its exact bytes to\n"
+      "                  open descriptor N too (only when the exit status is 0)\n"
+      "  --hand-off-file PATH, --hand-off-file=PATH\n"
+      "                  the same into PATH, an existing file of this user with\n"
+      "                  mode 0600 (as mktemp makes it), which is emptied first\n"
       "\n"
       "Keys: arrows move, letters search, Enter launches, Esc quits, F1 shows help.\n"
       "The window must be at least 80 x 24 (80 x 25 shows every row; at 80 x 24 the\n"
@@ -121,11 +129,53 @@ int CheckMenuFile(const char* path) {
   return check.warnings == 0 ? kCheckCleanStatus : kCheckWarningsStatus;
 }
 
+// Whether argv[i] is option `name`, given as "NAME VALUE" (the value is
+// then taken, and `i` moves past it) or as "NAME=VALUE". `missing` is set
+// when the value is not there.
+bool OptionWithValue(int argc, char** argv, int& i, std::string_view name, std::string& value, bool& missing) {
+  const std::string_view arg = argv[i];
+  missing = false;
+  if (arg == name) {
+    if (i + 1 >= argc) {
+      missing = true;
+      return true;
+    }
+    value = argv[++i];
+    return true;
+  }
+  if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
+    value = std::string(arg.substr(name.size() + 1));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace kestrilon;
+  std::unique_ptr<HandOff> hand_off;
   for (int i = 1; i < argc; ++i) {
+    std::string value, why_not;
+    bool missing = false;
+    const bool to_fd = OptionWithValue(argc, argv, i, "--hand-off-fd", value, missing);
+    if (to_fd || OptionWithValue(argc, argv, i, "--hand-off-file", value, missing)) {
+      const char* option = to_fd ? "--hand-off-fd" : "--hand-off-file";
+      if (missing) {
+        std::fprintf(stderr, "kestrilon: %s needs a value (try --help)\n", option);
+        return kUsageStatus;
+      }
+      if (hand_off) {
+        std::fprintf(stderr, "kestrilon: only one hand-off option is taken (try --help)\n");
+        return kUsageStatus;
+      }
+      hand_off = to_fd ? HandOff::ToDescriptor(value, why_not) : HandOff::ToFile(value, why_not);
+      if (!hand_off) {
+        std::fprintf(stderr, "kestrilon: %s\n", why_not.c_str());
+        return kUsageStatus;
+      }
+      continue;
+    }
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       PrintHelp();
       return 0;
@@ -166,9 +216,11 @@ int main(int argc, char** argv) {
   RealHost host(*terminal, *speaker, files);
 
   int status = 0;
+  std::optional<std::string> committed_batch;
   try {
     Program program(host);
     status = program.Run();
+    committed_batch = std::move(program.machine().committed_batch);
   } catch (const TerminationRequest& request) {
     status = 128 + request.signal_number;
   }
@@ -177,5 +229,19 @@ int main(int argc, char** argv) {
   // The report names the error as the program knows it; this line says
   // which file and why, in the system's words, below the restored report.
   if (status != 0 && files.last_failure()) PrintFileFailure(*files.last_failure());
+  // The calling script runs what it is handed, so it is handed something
+  // only when the run ended as a launch or a quit; a failed hand-off makes
+  // the status non-zero, so that the script runs nothing at all.
+  if (hand_off && status == 0) {
+    if (!committed_batch) {
+      std::fprintf(stderr, "kestrilon: no batch file was written to hand off\n");
+      return error::kDeviceIoError;
+    }
+    std::string why_not;
+    if (const int failure = hand_off->Deliver(*committed_batch, why_not); failure != 0) {
+      std::fprintf(stderr, "kestrilon: %s\n", why_not.c_str());
+      return failure;
+    }
+  }
   return status;
 }

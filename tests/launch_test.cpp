@@ -114,6 +114,8 @@ TEST(Launch, TheFileForEachKindOfEntry) {
     session.fake.type_ahead(c.keys);
     EXPECT_EQ(session.Run(), 0) << c.what;
     EXPECT_EQ(session.BatchFile(), c.file) << c.what;
+    // What the calling script is handed is what is on disk.
+    EXPECT_EQ(session.program.machine().committed_batch, c.file) << c.what;
     EXPECT_EQ(session.Tones(864), c.prompted ? 1 : 0) << c.what;
   }
 }
@@ -147,10 +149,18 @@ TEST(Launch, AnswersAsTheFileGetsThem) {
     std::string line;
   } kCases[] = {
       {Keys("  spaced out  \r"), "edit spaced out"},
-      {Keys(" \" kept, too \" \r"), "edit  kept, too "},
+      {Keys(" \" kept, too \" \r"), "edit ' kept, too '"},
       {Keys("\r"), "edit "},
       {Keys("a, b\rsecond\r"), "edit second"},
       {edited, "edit hello"},
+      // The typed answer is data: each word reaches the command literally.
+      {Keys("letter.txt\r"), "edit letter.txt"},
+      {Keys("two  words\r"), "edit two  words"},
+      {Keys("Bob's *.txt\r"), "edit 'Bob'\\''s' '*.txt'"},
+      {Keys("\"my notes.txt\"\r"), "edit 'my notes.txt'"},
+      {Keys("\"a, b\"\r"), "edit 'a, b'"},
+      {Keys("$(id -un) `id` \"x\"\r"), "edit '$(id' '-un)' '`id`' '\"x\"'"},
+      {Keys("\"\"\r"), "edit "},
   };
   for (const auto& c : kCases) {
     Session session({"Ed-,edit"});
@@ -219,6 +229,7 @@ TEST(Quit, TheSameTwoLinesWhateverCameBeforeAndAChirp) {
     session.fake.type_ahead("\x1b");
     ASSERT_EQ(session.Run(), 0);
     EXPECT_EQ(session.BatchFile(), kQuitFile);
+    EXPECT_EQ(session.program.machine().committed_batch, kQuitFile);
     const std::vector<ToneRecord>& tones = session.fake.tones;
     ASSERT_GE(tones.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -242,6 +253,7 @@ TEST(Launch, CtrlCAtThePromptBreaksAndWritesNothing) {
   EXPECT_EQ(session.Run(), 130);
   EXPECT_NE(session.fake.stdout_text.find("*Break*"), std::string::npos);
   EXPECT_EQ(session.BatchFile(), "an earlier launch\r\n");
+  EXPECT_EQ(session.program.machine().committed_batch, std::nullopt);
   EXPECT_EQ(session.Listing(), (std::vector<std::string>{"AUTOEXE.BAT", "MENU.DAT"}));
   EXPECT_EQ(session.fake.screen().row_text(2, 1, 7), "*Break*");  // below the typed line
 }
@@ -421,6 +433,8 @@ TEST(Launch, AFailingFileStepEndsInTheReportAndLeavesTheOldFile) {
     EXPECT_EQ(session.Run(), c.status) << c.what;
     EXPECT_NE(session.fake.stdout_text.find(c.message), std::string::npos) << c.what;
     EXPECT_EQ(session.BatchFile(), "an earlier launch\r\n") << c.what;
+    // Nothing to hand over, also when only the last step (the commit) failed.
+    EXPECT_EQ(session.program.machine().committed_batch, std::nullopt) << c.what;
     EXPECT_EQ(session.Listing(), (std::vector<std::string>{"AUTOEXE.BAT", "MENU.DAT"})) << c.what;
     // Not cleared: the menu is still on screen.
     EXPECT_EQ(session.fake.screen().row_text(3, 3, 7), "Entry") << c.what;

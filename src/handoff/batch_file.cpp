@@ -24,11 +24,13 @@ void BatchFile::WriteLine(std::string_view text, unsigned location) {
   std::string line(text);
   line += "\r\n";
   Check(file_->write(line), location);
+  written_ += line;
 }
 
 void BatchFile::Close(unsigned location) {
   m_.hook.step();
   Check(file_->commit(), location);
+  m_.committed_batch = written_;
 }
 
 }  // namespace kestrilon

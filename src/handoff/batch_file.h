@@ -3,9 +3,12 @@
 // when it is closed. Every operation is one step of the program's work, and
 // a failing one throws FatalError with the caller's location for that step.
 // A file dropped before Close leaves the old file of that name untouched.
+// Once Close has put it in place, its bytes are kept in
+// Machine::committed_batch for the hand-off to the calling script.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "screen/machine.h"
@@ -24,6 +27,7 @@ class BatchFile {
  private:
   Machine& m_;
   std::unique_ptr<OutputFile> file_;
+  std::string written_;
 };
 
 }  // namespace kestrilon

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "handoff/answer_words.h"
 #include "screen/machine.h"
 
 namespace kestrilon {
@@ -21,6 +22,6 @@ int LaunchSelected(Machine& m);
 int QuitToDos(Machine& m);
 
 void PromptParameter(Machine& m);
-std::string LineEntry(Machine& m);
+Answer LineEntry(Machine& m);
 
 }  // namespace kestrilon

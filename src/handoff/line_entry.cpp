@@ -6,6 +6,7 @@
 // therefore reads the keyboard itself (collecting keys routes trapped ones
 // to their events) and writes with the print services' step-free forms.
 #include <algorithm>
+#include <utility>
 
 #include "handoff/launch.h"
 #include "handoff/line_editor.h"
@@ -94,7 +95,7 @@ Key NextKey(Machine& m) {
 
 }  // namespace
 
-std::string LineEntry(Machine& m) {
+Answer LineEntry(Machine& m) {
   VisibleCursor cursor(m.screen);
   LineEditor editor;
   for (;;) {
@@ -113,7 +114,8 @@ std::string LineEntry(Machine& m) {
       echo.Draw(editor);
     }
     echo.LeaveLine();
-    if (std::optional<std::string> answer = ParseAnswer(editor.text())) return *answer;
+    if (std::optional<std::string> answer = ParseAnswer(editor.text()))
+      return Answer{std::move(*answer), TypedInQuotes(editor.text())};
     BlankRow(m, m.print.row);
     m.NewLine();
     m.WriteText(kRedo);

@@ -1,6 +1,7 @@
 // PromptParameter: for a title holding "-", the command that comes before
 // the first free or X field is shown on the top row in black on grey, and
-// the typed answer is appended to it in the menu table.
+// the typed answer is appended to it in the menu table, quoted so that the
+// shell takes it as data.
 #include "handoff/launch.h"
 #include "menu/command_fields.h"
 
@@ -19,12 +20,12 @@ void PromptParameter(Machine& m) {
   if (end_field == 0) return;
   std::string& command = m.state.menu.Field(entry, end_field - 1);
   m.PrintText(command);
-  const std::string answer = LineEntry(m);
+  const Answer answer = LineEntry(m);
   // A help screen asked for while the line was typed takes over here, before
   // anything is appended.
   m.hook.step();
   command += ' ';
-  command += answer;
+  command += AnswerAsShellWords(answer);
 }
 
 }  // namespace kestrilon

@@ -63,6 +63,10 @@ class Machine {
   ConsoleDevice console;
   std::deque<Key> typeahead;
   ProgramState state;
+  // The exact bytes of the batch file this run put in place, once it has
+  // been committed; the host hands them to the calling script. Not part of
+  // ProgramState: nothing follows a commit but the end of the program.
+  std::optional<std::string> committed_batch;
 
   // Print services.
   void SetColour(int fg, int bg);

@@ -1,0 +1,31 @@
+// The typed answer as data: appended to a command in the launch batch file
+// so that the shell reads it as the words typed, each one literally, and
+// never as code (no globbing, no expansion, no quote that ends early).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrilon {
+
+// The answer LineEntry accepted, and whether it was typed in double quotes
+// (then it is one word, blanks and all).
+struct Answer {
+  std::string text;
+  bool typed_in_quotes = false;
+};
+
+// Whether an accepted line gives its answer in double quotes: its first
+// character after the leading spaces is one.
+bool TypedInQuotes(std::string_view line);
+
+// The answer as it is appended after the command's space. A character is
+// literal when it is one of A-Z a-z 0-9 % + , - . / : = @ _ ~ or a byte of
+// 128 and above. Unquoted, the answer keeps its blanks as typed and each run
+// of non-blanks holding a character that is not literal is put in single
+// quotes; in double quotes, the whole answer is one such run. A ' inside
+// single quotes is written '\''. An all-literal answer stays byte for byte,
+// and an empty one stays empty.
+std::string AnswerAsShellWords(const Answer& answer);
+
+}  // namespace kestrilon
