@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "handoff/answer_words.h"
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
 
 namespace kestrilon::testing {
 namespace {
@@ -62,6 +65,7 @@ TEST(AnswerWords, TypedInQuotesLooksPastLeadingSpacesOnly) {
   EXPECT_FALSE(TypedInQuotes("    "));
 }
 
+#if !defined(_WIN32)
 // The words, read back by a real POSIX shell, give the typed words, each
 // literally: printf prints one bracketed argument per word.
 TEST(AnswerWords, AShellReadsBackTheWordsTyped) {
@@ -100,6 +104,7 @@ TEST(AnswerWords, AShellReadsBackTheWordsTyped) {
   }
   std::filesystem::remove_all(folder);
 }
+#endif
 
 }  // namespace
 }  // namespace kestrilon::testing
