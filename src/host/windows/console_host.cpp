@@ -256,7 +256,7 @@ void ConsoleHost::check_termination() {
   if (const int status = g_termination.load(); status != 0) throw TerminationRequest{status};
 }
 
-void ConsoleHost::collect_keys(KeyList& out) {
+void ConsoleHost::collect_keys(KeyArrivals& out) {
   check_termination();
   if (!restored_) {
     const Micros now = SteadyNow();
@@ -328,9 +328,12 @@ void ConsoleHost::wait_once(Micros timeout) {
 
 void ConsoleHost::read_input() {
   if (g_break_pending.exchange(false)) {
-    pending_keys_.push_back(kKeyCtrlC);
+    pending_keys_.push_back(KeyArrival{kKeyCtrlC});
     keys_unshown_ = true;
   }
+  // The keys of one call were pressed one after another: each but the
+  // first is marked as following the one before.
+  bool follows = false;
   // After restore the console is in the user's modes again; a key is
   // still read as a key press (the wait at the end of an error report),
   // with line input and echo off for the moment of reading.
@@ -359,7 +362,10 @@ void ConsoleHost::read_input() {
       // A window too small to show the screen takes no key but Esc: keys
       // pressed blind would act on a menu nobody sees.
       if (!restored_ && view_.too_small && !(*translated == kKeyEsc)) continue;
-      for (WORD repeat = std::max<WORD>(key.wRepeatCount, 1); repeat > 0; --repeat) pending_keys_.push_back(*translated);
+      for (WORD repeat = std::max<WORD>(key.wRepeatCount, 1); repeat > 0; --repeat) {
+        pending_keys_.push_back(KeyArrival{*translated, follows});
+        follows = true;
+      }
       keys_unshown_ = true;
     }
   }

@@ -50,7 +50,7 @@ class ConsoleHost : public Terminal {
   ConsoleHost& operator=(const ConsoleHost&) = delete;
 
   void attach(const TextScreen& screen) override;
-  void collect_keys(KeyList& out) override;
+  void collect_keys(KeyArrivals& out) override;
   void wait_for_key(Micros deadline) override;
   void sleep_until(Micros deadline) override;
   void discard_keys() override;
@@ -94,7 +94,7 @@ class ConsoleHost : public Terminal {
   bool stdout_is_console_ = false;
   std::string kept_stdout_;
 
-  KeyList pending_keys_;
+  KeyArrivals pending_keys_;
   bool keys_unshown_ = false;
   Micros last_input_check_ = 0;
 
