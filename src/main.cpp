@@ -15,7 +15,7 @@
 #include "host/native_terminal.h"
 #include "host/real_host.h"
 #include "host/speaker_host.h"
-#include "host/termination.h"
+#include "platform/termination.h"
 #include "platform/version.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "host/cp437.h"
 #include "host/signals.h"
 #include "host/steady_clock.h"
-#include "host/termination.h"
+#include "platform/termination.h"
 
 namespace kestrilon {
 namespace {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/key.h"
+#include "platform/termination.h"
 #include "platform/text_screen.h"
 
 namespace kestrilon {
@@ -19,6 +20,11 @@ namespace kestrilon {
 using Micros = std::int64_t;
 inline constexpr Micros kNever = std::numeric_limits<Micros>::max();
 
+// A terminal may end the run from inside the core: collect_keys,
+// wait_for_key and sleep_until throw TerminationRequest (platform/
+// termination.h) when a termination signal came or the terminal went away.
+// It unwinds every core frame; the core never catches it, and main() restores
+// the terminal and exits with 128 + its number.
 class Terminal {
  public:
   virtual ~Terminal() = default;

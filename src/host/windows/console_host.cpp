@@ -15,7 +15,7 @@
 
 #include "host/cp437.h"
 #include "host/steady_clock.h"
-#include "host/termination.h"
+#include "platform/termination.h"
 #include "host/windows/console_keys.h"
 
 namespace kestrilon {
