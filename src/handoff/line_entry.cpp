@@ -10,11 +10,11 @@
 
 #include "handoff/launch.h"
 #include "handoff/line_editor.h"
+#include "platform/pc.h"
 
 namespace kestrilon {
 namespace {
 
-constexpr int kScrollRows = 24;
 constexpr std::string_view kQuestion = "? ";
 constexpr std::string_view kRedo = "Redo from start";
 // The refusal beep: short, one clock tick like the program's other signals.

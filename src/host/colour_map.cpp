@@ -1,4 +1,5 @@
 #include "host/colour_map.h"
+#include "platform/pc.h"
 
 namespace kestrilon {
 
@@ -12,8 +13,8 @@ ColourMode ChooseColourMode(bool has_colours, int colours, int colour_pairs) {
 }
 
 short CursesColour(int pc_colour) {
-  static constexpr short kLow[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return static_cast<short>(kLow[pc_colour & 7] + (pc_colour & 8));
+  // Curses numbers its colours in the ANSI order.
+  return static_cast<short>(AnsiFromPc(pc_colour));
 }
 
 CursesLook LookFor(ColourMode mode, int fg, int bg, bool blink) {

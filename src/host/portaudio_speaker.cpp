@@ -9,6 +9,7 @@
 
 #include "host/stderr_silenced.h"
 #include "host/steady_clock.h"
+#include "platform/pc.h"
 #endif
 
 namespace kestrilon {
@@ -21,7 +22,6 @@ std::unique_ptr<HostSpeaker> OpenPortAudioSpeaker() { return nullptr; }
 
 namespace {
 
-constexpr Micros kTickMicros = 54945;          // one clock tick, 1/18.2 s
 constexpr double kLeadMarginSeconds = 0.003;   // scheduling slack of the main thread and the callback
 
 class PortAudioSpeaker final : public HostSpeaker {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "host/speaker_host.h"
+#include "platform/pc.h"
 
 namespace kestrilon {
 
@@ -73,7 +74,7 @@ using ToneQueue = SpscRing<ToneCommand, 64>;
 // says. Positions are counted from `origin` to keep them small and exact.
 class ToneTimeline {
  public:
-  static constexpr Micros kJoinWithinMicros = 1717;
+  static constexpr Micros kJoinWithinMicros = kToneStepMicros;
 
   ToneTimeline(double sample_rate, Micros origin) : sample_rate_(sample_rate), origin_(origin) {}
 

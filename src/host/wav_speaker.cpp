@@ -8,13 +8,13 @@
 #include <utility>
 
 #include "host/steady_clock.h"
+#include "platform/pc.h"
 
 namespace kestrilon {
 
 namespace {
 
 constexpr std::uint32_t kHeaderBytes = 44;
-constexpr Micros kTickMicros = 54945;  // one clock tick, 1/18.2 s
 // The RIFF sizes are 32-bit; a longer recording is cut there.
 constexpr std::int64_t kMaxSamples = (0xFFFFFFFFLL - kHeaderBytes) / 2;
 

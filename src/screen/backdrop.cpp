@@ -3,6 +3,7 @@
 // characters with a colour sequence wherever the colour changes, and the
 // characters are cut into the 36 framed pieces.
 #include "screen/backdrop.h"
+#include "platform/pc.h"
 
 #include <initializer_list>
 #include <optional>
@@ -21,29 +22,7 @@ constexpr int kPieces = 36;
 constexpr int kUpperPieces = 30;
 constexpr int kUpperRows = 20;
 
-// Code page 437 glyphs.
-constexpr unsigned char kLeftPointer = 17;  // ◄
-constexpr unsigned char kLightShade = 176;  // ░
-constexpr unsigned char kMediumShade = 177;  // ▒
-constexpr unsigned char kDarkShade = 178;  // ▓
-constexpr unsigned char kVertical = 179;  // │
-constexpr unsigned char kDoubleVertical = 186;  // ║
-constexpr unsigned char kDoubleUpLeft = 188;  // ╝
-constexpr unsigned char kDownLeft = 191;  // ┐
-constexpr unsigned char kUpRight = 192;  // └
-constexpr unsigned char kHorizontal = 196;  // ─
-constexpr unsigned char kUpLeft = 217;  // ┘
-constexpr unsigned char kDownRight = 218;  // ┌
-constexpr unsigned char kFullBlock = 219;  // █
-constexpr unsigned char kLowerHalf = 220;  // ▄
-constexpr unsigned char kUpperHalf = 223;  // ▀
-
-// A cell colour in PC numbers: foreground 0-15 on background 0-7.
-struct Colour {
-  int fg;
-  int bg;
-  bool blink = false;
-};
+using namespace glyph;
 
 constexpr Colour kFrame{0, 4};
 constexpr Colour kFill{15, 0};
@@ -60,7 +39,7 @@ constexpr Colour kHintFace{11, 3};
 constexpr Colour kHintShade{8, 3};
 constexpr Colour kHintText{15, 3};
 constexpr Colour kKeyTopLight{15, 0};
-constexpr Colour kKeyLabel{0, 7, true};
+constexpr Colour kKeyLabel{16, 7};  // blinking black on grey
 
 std::string Glyphs(std::initializer_list<unsigned char> codes) {
   std::string text;
@@ -140,8 +119,8 @@ void Tabs(Layout& l, int row) {
         if (!last) l.Run(2, kFullBlock, kFrame);
         break;
       case 3:
-        l.Run(1, kUpperHalf, kRaisedFace);
-        l.Run(12, kLowerHalf, kFaceShade);
+        l.Run(1, kUpperHalfBlock, kRaisedFace);
+        l.Run(12, kLowerHalfBlock, kFaceShade);
         l.Run(1, kFullBlock, kTabEdge);
         if (!last) {
           l.Shadow(1);
@@ -162,16 +141,16 @@ void Tabs(Layout& l, int row) {
 void PanelTops(Layout& l) {
   l.Fill(4);
   l.Run(1, kFullBlock, kRaisedFace);
-  l.Run(13, kUpperHalf, kRaisedFace);
-  l.Run(1, kLowerHalf, kFaceShade);
+  l.Run(13, kUpperHalfBlock, kRaisedFace);
+  l.Run(1, kLowerHalfBlock, kFaceShade);
   l.Fill(4);
   l.Run(1, kFullBlock, kHintLight);
-  l.Run(30, kUpperHalf, kHintFace);
-  l.Run(1, kLowerHalf, kHintShade);
+  l.Run(30, kUpperHalfBlock, kHintFace);
+  l.Run(1, kLowerHalfBlock, kHintShade);
   l.Fill(7);
   l.Run(1, kFullBlock, kKeyTopLight);
-  l.Run(8, kUpperHalf, kRaisedFace);
-  l.Run(1, kLowerHalf, kFaceShade);
+  l.Run(8, kUpperHalfBlock, kRaisedFace);
+  l.Run(1, kLowerHalfBlock, kFaceShade);
   l.Fill(6);
 }
 
@@ -201,7 +180,7 @@ void PanelFaces(Layout& l, int line) {
     case 1:
       l.Fill(2);
       l.Run(1, kFullBlock, kRaisedFace);
-      l.Run(3, kUpperHalf, kRaisedFace);
+      l.Run(3, kUpperHalfBlock, kRaisedFace);
       l.Run(6, ' ', kRaisedFace);
       l.Run(1, kDoubleVertical, kFaceText);
       l.Run(1, kFullBlock, kShadow);
@@ -225,18 +204,18 @@ void PanelFaces(Layout& l, int line) {
 // Row 21, columns 2 to 79: the lower edges of the panels.
 void PanelBottoms(Layout& l) {
   l.Fill(4);
-  l.Run(1, kUpperHalf, kRaisedFace);
-  l.Run(13, kLowerHalf, kFaceShade);
+  l.Run(1, kUpperHalfBlock, kRaisedFace);
+  l.Run(13, kLowerHalfBlock, kFaceShade);
   l.Run(1, kFullBlock, kFaceShade);
   l.Shadow(2);
   l.Fill(2);
-  l.Run(1, kUpperHalf, kHintFace);
-  l.Run(30, kLowerHalf, kHintShade);
+  l.Run(1, kUpperHalfBlock, kHintFace);
+  l.Run(30, kLowerHalfBlock, kHintShade);
   l.Run(1, kFullBlock, kHintShade);
   l.Shadow(2);
   l.Fill(2);
-  l.Run(1, kUpperHalf, kRaisedFace);
-  l.Run(11, kLowerHalf, kFaceShade);
+  l.Run(1, kUpperHalfBlock, kRaisedFace);
+  l.Run(11, kLowerHalfBlock, kFaceShade);
   l.Run(1, kFullBlock, kFaceShade);
   l.Shadow(2);
   l.Fill(4);
@@ -299,15 +278,12 @@ struct Rendition {
   int bg = 0;
 };
 
-// PC colour number to ANSI colour order, and back (the same permutation).
-constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 std::vector<int> ParametersFrom(const Rendition& from, const Rendition& to) {
   std::vector<int> parameters;
   if (to.bright && !from.bright) parameters.push_back(1);
   if (to.blink && !from.blink) parameters.push_back(5);
-  if (to.base_fg != from.base_fg) parameters.push_back(30 + kPcToAnsi[to.base_fg]);
-  if (to.bg != from.bg) parameters.push_back(40 + kPcToAnsi[to.bg]);
+  if (to.base_fg != from.base_fg) parameters.push_back(30 + AnsiFromPc(to.base_fg));
+  if (to.bg != from.bg) parameters.push_back(40 + AnsiFromPc(to.bg));
   return parameters;
 }
 
@@ -369,7 +345,8 @@ void BuildBackdrop(std::string& text) {
   std::vector<std::string> cells;
   std::optional<Rendition> current;
   for (const PaintedCell& cell : layout.cells()) {
-    const Rendition wanted{cell.colour.fg % 8, cell.colour.fg >= 8, cell.colour.blink, cell.colour.bg};
+    const int fg = cell.colour.steady_fg();
+    const Rendition wanted{fg % 8, fg >= 8, cell.colour.blinking(), cell.colour.bg};
     cells.push_back(ColourChange(current, wanted) + cell.bytes);
     current = wanted;
   }

@@ -1,6 +1,7 @@
 // The console device: the ANSI subset of a PC console driver, painted into
 // the TextScreen. See console_device.h for the sequences it understands.
 #include "screen/console_device.h"
+#include "platform/pc.h"
 
 #include <algorithm>
 
@@ -13,10 +14,6 @@ constexpr int kCols = TextScreen::kCols;
 // A parameter never needs more digits than this; longer ones are capped so
 // that an absurd sequence cannot overflow.
 constexpr int kParameterCap = 9999;
-
-// ANSI colour order (black, red, green, brown, blue, magenta, cyan, grey)
-// to PC colour numbers. The permutation is its own inverse.
-constexpr int kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 bool IsFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
 
@@ -145,9 +142,9 @@ void ConsoleDevice::SelectGraphicRendition() {
     } else if (p == 5) {
       blink_ = true;
     } else if (p >= 30 && p <= 37) {
-      fg_ = kAnsiToPc[p - 30];
+      fg_ = PcFromAnsi(p - 30);
     } else if (p >= 40 && p <= 47) {
-      bg_ = kAnsiToPc[p - 40];
+      bg_ = PcFromAnsi(p - 40);
     }
   }
 }

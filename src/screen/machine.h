@@ -14,6 +14,7 @@
 
 #include "platform/host.h"
 #include "platform/key.h"
+#include "platform/pc.h"
 #include "platform/text_screen.h"
 #include "screen/console_device.h"
 #include "screen/key_events.h"
@@ -21,10 +22,6 @@
 #include "screen/step_hook.h"
 
 namespace kestrilon {
-
-// A clock tick is 1/18.2 s; tones are honoured in steps of 1/32 tick.
-inline constexpr double kTicksPerSecond = 18.2;
-inline constexpr double kToneStepsPerTick = 32.0;
 
 struct Tone {
   double frequency_hz;

@@ -3,14 +3,14 @@
 // the lower edge and shadow of the one above it, so a run of titles reads as
 // one raised block.
 #include "screen/menu_grid.h"
+#include "platform/pc.h"
 
 #include <string>
 
 namespace kestrilon {
 namespace {
 
-constexpr unsigned char kLeftHalfBlock = 221, kRightHalfBlock = 222, kUpperHalfBlock = 223;
-constexpr unsigned char kLowerHalfBlock = 220, kFullBlock = 219, kDarkShade = 178;
+using namespace glyph;
 constexpr int kFirstLowerEdgeRow = 4, kLastLowerEdgeRow = 15;
 
 std::string_view FirstTwelve(const std::string& title) {

@@ -2,12 +2,12 @@
 // print cursor. Rows 1 to 24 scroll; row 25 is reached only by moving the
 // cursor there and never scrolls.
 #include "platform/errors.h"
+#include "platform/pc.h"
 #include "screen/machine.h"
 
 namespace kestrilon {
 namespace {
 
-constexpr int kScrollRows = 24;
 constexpr unsigned kLocationSetColour = 0x0010;
 constexpr unsigned kLocationMoveCursor = 0x0020;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "menu/menu_table.h"
+#include "platform/pc.h"
 #include "screen/key_events.h"
 
 namespace kestrilon {
@@ -18,11 +19,6 @@ struct Selection {
   int SelIndex = 0;
   int SelRow = 0;
   int SelCol = 0;
-};
-
-struct Colour {
-  int fg = 0;
-  int bg = 0;
 };
 
 struct ProgramState {

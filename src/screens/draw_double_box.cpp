@@ -5,13 +5,18 @@
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/pc.h"
 #include "screens/screen_blanker.h"
 
 namespace kestrilon {
 namespace {
 
-constexpr char kTopLeft = '\xC9', kTopRight = '\xBB', kBottomLeft = '\xC8', kBottomRight = '\xBC';
-constexpr char kVertical = '\xBA', kHorizontal = '\xCD';
+constexpr char kTopLeft = static_cast<char>(glyph::kDoubleDownRight);
+constexpr char kTopRight = static_cast<char>(glyph::kDoubleDownLeft);
+constexpr char kBottomLeft = static_cast<char>(glyph::kDoubleUpRight);
+constexpr char kBottomRight = static_cast<char>(glyph::kDoubleUpLeft);
+constexpr char kVertical = static_cast<char>(glyph::kDoubleVertical);
+constexpr char kHorizontal = static_cast<char>(glyph::kDoubleHorizontal);
 constexpr unsigned kLocationDrawDoubleBox = 0x0610;
 
 void PutAt(Machine& m, int row, int col, std::string_view text) {

@@ -12,11 +12,11 @@
 
 #include "host/steady_clock.h"
 #include "host/tone_queue.h"
+#include "platform/pc.h"
 
 namespace kestrilon {
 namespace {
 
-constexpr Micros kTickMicros = 54945;        // one clock tick, 1/18.2 s
 constexpr int kSampleRate = 44100;
 constexpr std::size_t kBufferFrames = 441;   // 10 ms a buffer
 constexpr std::size_t kBufferCount = 4;      // queued on the device at once
