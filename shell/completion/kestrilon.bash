@@ -1,6 +1,7 @@
-# bash completion for kestrilon: its options, and file names after --check
-# (both "--check FILE" and "--check=FILE"). Installed where bash-completion
-# finds it; without bash-completion, source this file from ~/.bashrc.
+# bash completion for kestrilon: its options, file names after --check and
+# --hand-off-file (both "--option FILE" and "--option=FILE"). Installed where
+# bash-completion finds it; without bash-completion, source this file from
+# ~/.bashrc.
 
 _kestrilon() {
   local cur=${COMP_WORDS[COMP_CWORD]}
@@ -8,20 +9,26 @@ _kestrilon() {
   # bash splits "--check=FILE" at the "=" into three words.
   local before_prev=""
   [ "$COMP_CWORD" -ge 2 ] && before_prev=${COMP_WORDS[COMP_CWORD - 2]}
-  if [ "$cur" = "=" ] && [ "$prev" = "--check" ]; then
+  if [ "$cur" = "=" ] && [[ $prev == --* ]]; then
     cur=""
-    prev="--check"
-  elif [ "$prev" = "=" ] && [ "$before_prev" = "--check" ]; then
-    prev="--check"
+  elif [ "$prev" = "=" ]; then
+    prev=$before_prev
   fi
 
-  if [ "$prev" = "--check" ]; then
-    compopt -o filenames 2>/dev/null
-    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-    return 0
-  fi
+  case $prev in
+    --check | --hand-off-file)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+      return 0
+      ;;
+    --hand-off-fd)
+      # A descriptor number: nothing to offer.
+      COMPREPLY=()
+      return 0
+      ;;
+  esac
   case $cur in
-    -*) mapfile -t COMPREPLY < <(compgen -W "-h --help -V --version --check" -- "$cur") ;;
+    -*) mapfile -t COMPREPLY < <(compgen -W "-h --help -V --version --check --hand-off-fd --hand-off-file" -- "$cur") ;;
     *) COMPREPLY=() ;;
   esac
   return 0
