@@ -1,5 +1,6 @@
 // kestrilon: wires the real machine to the program, runs it and returns its
 // exit status. Only status 0 means "run the batch file that was written".
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -154,6 +155,12 @@ bool OptionWithValue(int argc, char** argv, int& i, std::string_view name, std::
 
 int main(int argc, char** argv) {
   using namespace kestrilon;
+  // A write to a closed pipe or beyond the file size limit fails with an
+  // error (reported like any other) instead of killing the process.
+#ifndef _WIN32
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   std::unique_ptr<HandOff> hand_off;
   for (int i = 1; i < argc; ++i) {
     std::string value, why_not;
@@ -226,6 +233,9 @@ int main(int argc, char** argv) {
   }
   speaker->finish();
   terminal->restore();
+  // The report could not reach standard output (kept for after the restore
+  // and written only now, when that is the console).
+  if (terminal->stdout_failed()) status = error::kDeviceIoError;
   // The report names the error as the program knows it; this line says
   // which file and why, in the system's words, below the restored report.
   if (status != 0 && files.last_failure()) PrintFileFailure(*files.last_failure());

@@ -59,7 +59,11 @@ class FakeHost : public Host, public Terminal, public Speaker {
   void discard_keys() override { arrived_.clear(); }
   bool stdin_is_console() override { return stdin_console; }
   bool stdout_is_console() override { return stdout_console; }
-  void write_stdout(std::string_view text) override { stdout_text += text; }
+  bool write_stdout(std::string_view text) override {
+    if (stdout_fails) return false;
+    stdout_text += text;
+    return true;
+  }
 
   // Speaker
   void play(double frequency_hz, Micros start, Micros length) override;
@@ -112,6 +116,7 @@ class FakeHost : public Host, public Terminal, public Speaker {
   std::vector<ToneRecord> tones;
   int silences = 0;
   std::string stdout_text;
+  bool stdout_fails = false;  // standard output refuses every write (a closed pipe)
   bool stdin_console = true;
   bool stdout_console = true;
 

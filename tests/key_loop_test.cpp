@@ -269,6 +269,15 @@ TEST_F(KeyLoop, AReportToARedirectedOutputDoesNotWait) {
   EXPECT_EQ(host.stdout_text.find("Hit any key"), std::string::npos);
 }
 
+// A closed pipe as standard output: the report cannot be written, and the
+// run ends with 57 "Device I/O error" instead of the report's own number.
+TEST_F(KeyLoop, AReportThatStandardOutputRefusesEndsWithDeviceIoError) {
+  host.stdout_console = false;
+  host.stdout_fails = true;
+  EXPECT_EQ(Run(), std::optional<int>(57));
+  EXPECT_EQ(host.stdout_text, "");
+}
+
 TEST_F(KeyLoop, AReportOnTheConsoleWaitsForOneKey) {
   host.press_when_idle(kKeyDown);  // any key, arrows included, ends the wait
   EXPECT_EQ(Run(), std::optional<int>(53));

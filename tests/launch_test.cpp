@@ -258,6 +258,16 @@ TEST(Launch, CtrlCAtThePromptBreaksAndWritesNothing) {
   EXPECT_EQ(session.fake.screen().row_text(2, 1, 7), "*Break*");  // below the typed line
 }
 
+TEST(Launch, ABreakThatStandardOutputRefusesEndsWithDeviceIoError) {
+  Session session({"Ed-,edit"});
+  session.fake.stdout_console = false;
+  session.fake.stdout_fails = true;
+  session.fake.type_ahead("\rabc");
+  session.fake.type_ahead({kKeyCtrlC});
+  EXPECT_EQ(session.Run(), 57);
+  EXPECT_EQ(session.Listing(), (std::vector<std::string>{"MENU.DAT"}));
+}
+
 // ---- Trapped keys ----
 
 TEST(Launch, ArrowsNeverMoveTheSelectionUnderALaunchOrAQuit) {

@@ -12,8 +12,26 @@
 namespace kestrilon {
 namespace {
 
-constexpr int kPipedSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process, except those that
+// dump core: the run ends through the pipe, the terminal restored, with
+// 128 + N. SIGWINCH and SIGCONT come through the pipe too. SIGPIPE and
+// SIGXFSZ are ignored for the whole run by main(): a failed write is an
+// error like any other.
+constexpr int kPipedSignals[] = {
+    SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGCONT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+// Signals whose default action dumps core: the terminal is put back in the
+// handler, then the signal acts as it would have.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU};
 constexpr int kSignalCount = 65;
 
 int g_pipe_read = -1;
@@ -69,10 +87,16 @@ bool InstallSignalHandlers(std::string& why_not) {
   }
   g_pipe_read = fds[0];
   g_pipe_write = fds[1];
+  // A signal ignored when the program started (SIGHUP under nohup) stays
+  // ignored; SIGTERM always ends the run.
   for (int signal_number : kPipedSignals) {
-    const bool keep_ignored = signal_number == SIGHUP || signal_number == SIGINT || signal_number == SIGQUIT;
-    Replace(signal_number, OnPipedSignal, SA_RESTART, keep_ignored);
+    Replace(signal_number, OnPipedSignal, SA_RESTART, signal_number != SIGTERM);
   }
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX && signal_number < kSignalCount; ++signal_number) {
+    Replace(signal_number, OnPipedSignal, SA_RESTART, true);
+  }
+#endif
   for (int signal_number : kCrashSignals) {
     Replace(signal_number, OnCrashSignal, SA_RESETHAND | SA_NODEFER, false);
   }
@@ -104,6 +128,8 @@ ArrivedSignals TakeArrivedSignals() {
     for (ssize_t i = 0; i < count; ++i) {
       if (bytes[i] == SIGWINCH) {
         arrived.resized = true;
+      } else if (bytes[i] == SIGCONT) {
+        arrived.continued = true;
       } else if (arrived.termination == 0) {
         arrived.termination = bytes[i];
       }

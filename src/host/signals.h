@@ -1,14 +1,17 @@
 // Signals for the terminal host, process-wide.
 //
-// SIGTERM, SIGHUP, SIGINT, SIGQUIT and SIGWINCH only write their number to a
-// self-pipe; the host watches the pipe's read end in the same poll() as the
-// terminal, so a signal wakes a wait at once and is acted on in ordinary
-// code, never inside the handler.
+// Every signal whose default action ends the process without a core dump
+// (SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGALRM, the real-time signals ...),
+// SIGQUIT, SIGWINCH and SIGCONT only write their number to a self-pipe; the
+// host watches the pipe's read end in the same poll() as the terminal, so a
+// signal wakes a wait at once and is acted on in ordinary code, never inside
+// the handler.
 //
-// Crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) put the terminal
-// back before the process dies: the handler writes restore sequences
-// prepared in advance and the saved terminal modes, using only
-// async-signal-safe calls, then re-raises the signal with its default action.
+// Crash signals, those whose default dumps core (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU), put the terminal back before
+// the process dies: the handler writes restore sequences prepared in advance
+// and the saved terminal modes, using only async-signal-safe calls, then
+// re-raises the signal with its default action.
 #pragma once
 
 #include <termios.h>
@@ -32,6 +35,7 @@ int SignalPipeFd();
 
 struct ArrivedSignals {
   bool resized = false;
+  bool continued = false;  // SIGCONT: the process was stopped and goes on
   int termination = 0;  // the number of the termination signal that came, or 0
 };
 

@@ -302,10 +302,11 @@ void TerminalHost::restore() {
   tcsetattr(in_fd_, TCSADRAIN, &saved_modes_);
   RemoveSignalHandlers();
   if (!kept_stdout_.empty()) {
-    std::fwrite(kept_stdout_.data(), 1, kept_stdout_.size(), stdout);
+    if (std::fwrite(kept_stdout_.data(), 1, kept_stdout_.size(), stdout) != kept_stdout_.size())
+      stdout_failed_ = true;
     kept_stdout_.clear();
   }
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0) stdout_failed_ = true;
 }
 
 void TerminalHost::attach(const TextScreen& screen) {
@@ -313,13 +314,14 @@ void TerminalHost::attach(const TextScreen& screen) {
   layout_dirty_ = true;
 }
 
-void TerminalHost::write_stdout(std::string_view text) {
+bool TerminalHost::write_stdout(std::string_view text) {
   if (stdout_is_console_ && !restored_) {
     kept_stdout_.append(text);
-    return;
+    return true;
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) != 0 || !written) stdout_failed_ = true;
+  return !stdout_failed_;
 }
 
 // ---- input -----------------------------------------------------------------
@@ -455,7 +457,15 @@ void TerminalHost::read_keys() {
 void TerminalHost::handle_signals() {
   const ArrivedSignals arrived = TakeArrivedSignals();
   if (arrived.termination != 0 && termination_ == 0) termination_ = arrived.termination;
-  if (arrived.resized && termination_ == 0) {
+  if (arrived.continued && termination_ == 0) {
+    // While the process was stopped, the shell may have put the terminal in
+    // its own modes (cooked, echo) and drawn over the screen. A refresh after
+    // endwin() resumes as curses documents it: the program's modes, the
+    // alternate screen, keypad and cursor state; then everything is redrawn.
+    endwin();
+    layout_dirty_ = true;
+  }
+  if ((arrived.resized || arrived.continued) && termination_ == 0) {
     winsize size{};
     if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       resizeterm(size.ws_row, size.ws_col);

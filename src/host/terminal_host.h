@@ -60,7 +60,7 @@ class TerminalHost : public Terminal {
   void discard_keys() override;
   bool stdin_is_console() override { return stdin_is_console_; }
   bool stdout_is_console() override { return stdout_is_console_; }
-  void write_stdout(std::string_view text) override;
+  bool write_stdout(std::string_view text) override;
 
   // Gives the terminal back as it was (normal screen, cursor shown, the
   // user's modes), then writes the text kept by write_stdout. Safe to call
@@ -68,6 +68,10 @@ class TerminalHost : public Terminal {
   // nothing is drawn; sleep_until still sleeps and wait_for_key waits for a
   // typed byte, without echo.
   void restore();
+
+  // Whether a write to standard output has failed, the text kept for
+  // restore() included.
+  bool stdout_failed() const { return stdout_failed_; }
 
  private:
   explicit TerminalHost(const TerminalSettings& settings);
@@ -104,6 +108,7 @@ class TerminalHost : public Terminal {
   bool stdin_is_console_ = false;
   bool stdout_is_console_ = false;
   std::string kept_stdout_;
+  bool stdout_failed_ = false;
 
   RuntimeKeyCodes runtime_keys_;
   KeyArrivals pending_keys_;

@@ -59,8 +59,9 @@ class Terminal {
 
   // Writes to standard output. When standard output is the console, the text
   // is kept and written once the terminal has been restored at exit, so the
-  // user still reads it on the normal screen.
-  virtual void write_stdout(std::string_view text) = 0;
+  // user still reads it on the normal screen. False when the text could not
+  // be written (a closed pipe, a full disk).
+  virtual bool write_stdout(std::string_view text) = 0;
 };
 
 class Speaker {

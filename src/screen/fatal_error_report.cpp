@@ -13,11 +13,11 @@ constexpr int kBreakStatus = 130;
 // Writes `text` where the user sees it: on the program's own screen at the
 // print cursor when standard output is the console (the host prints it once
 // more after the terminal is restored), else to standard output alone.
-// Line ends in `text` are "\n".
-void Show(Machine& m, std::string_view text) {
+// Line ends in `text` are "\n". False when standard output refused it.
+bool Show(Machine& m, std::string_view text) {
   Terminal& terminal = m.host.terminal();
-  terminal.write_stdout(text);
-  if (!terminal.stdout_is_console()) return;
+  if (!terminal.write_stdout(text)) return false;
+  if (!terminal.stdout_is_console()) return true;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
@@ -25,6 +25,7 @@ void Show(Machine& m, std::string_view text) {
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
+  return true;
 }
 
 // No trapped key means anything while the report is up: every key is an
@@ -66,19 +67,21 @@ std::string FatalErrorText(const FatalError& failure) {
   return text;
 }
 
+// A report that standard output refuses (a closed pipe) ends the run with
+// 57 "Device I/O error": there is nowhere left to say more.
 int FatalErrorReport(Machine& m, const FatalError& failure) {
   SwitchEventsOff(m);
-  Show(m, FatalErrorText(failure));
+  const bool shown = Show(m, FatalErrorText(failure));
   ClosingStep(m);
-  return failure.number;
+  return shown ? failure.number : error::kDeviceIoError;
 }
 
 int BreakReport(Machine& m) {
   SwitchEventsOff(m);
-  m.host.terminal().write_stdout("*Break*\n");
+  const bool shown = m.host.terminal().write_stdout("*Break*\n");
   if (m.host.terminal().stdout_is_console()) m.PrintText("*Break*");
   ClosingStep(m);
-  return kBreakStatus;
+  return shown ? kBreakStatus : error::kDeviceIoError;
 }
 
 }  // namespace kestrilon

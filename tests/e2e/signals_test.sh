@@ -57,7 +57,87 @@ prompt|INT|130
 help|TERM|143
 help|HUP|129
 help|INT|130
+menu|USR1|138
+menu|USR2|140
+menu|ALRM|142
+menu|STKFLT|144
+menu|VTALRM|154
+menu|PROF|155
+menu|IO|157
+menu|PWR|158
+menu|RTMIN|162
+menu|RTMAX|192
+prompt|USR1|138
+help|ALRM|142
 EOF
+
+# Signals whose default dumps core: the terminal is restored, then the
+# signal acts as it would have (core dumps are switched off here).
+while IFS='|' read -r -u 3 signal status; do
+  name="menu-core-$signal"
+  dir=$(case_dir "$name")
+  make_menu "$dir"
+  PRE_EXEC='ulimit -c 0; ' start "$name" "$dir" || continue
+  if go_to "$name" "$dir" menu; then
+    kill -s "$signal" "$(pid_of "$name")"
+    check_exit "$name" "$status" 5 && pass "$name: SIG$signal ends with status $status"
+  fi
+  check_no_batch "$dir"
+  stop "$name"
+done 3<<'EOF'
+TRAP|133
+SYS|159
+XCPU|152
+EOF
+
+# The fatal report written to a pipe nobody reads: no SIGPIPE death, but
+# 57 "Device I/O error" with the terminal restored.
+name=report-to-closed-pipe
+dir=$(case_dir "$name")
+closed_pipe='import os, sys; r, w = os.pipe(); os.close(r); os.dup2(w, 1); os.execvp(sys.argv[1], sys.argv[1:])'
+if start "$name" "$dir" -- python3 -c "$closed_pipe" {}; then
+  check_exit "$name" 57 5 && pass "$name: status 57"
+fi
+stop "$name"
+
+# Beyond the file size limit: no SIGXFSZ death, but 61 "Disk full", and the
+# temporary file is gone.
+name=file-size-limit
+dir=$(case_dir "$name")
+make_menu "$dir"
+if start "$name" "$dir" -- sh -c 'ulimit -f 0; exec "$0"' {}; then
+  if go_to "$name" "$dir" menu; then
+    keys "$name" Down Enter
+    wait_text "$name" "Disk full in module " 5 && wait_text "$name" "Hit any key to return to system" 5 ||
+      fail "$name: no Disk full report; pane: $(pane_text "$name" | grep -v '^$' | tail -3)"
+    sleep 0.5
+    keys "$name" x
+    check_exit "$name" 61 5 && pass "$name: Disk full, status 61"
+  fi
+fi
+check_no_batch "$dir"
+stop "$name"
+
+# Stopped, the terminal put back in cooked mode and written over by the
+# shell meanwhile, then continued: the modes are set again (keys act
+# without Enter) and the whole screen is repainted.
+name=stop-cont
+dir=$(case_dir "$name")
+make_menu "$dir"
+if start "$name" "$dir" && go_to "$name" "$dir" menu; then
+  pid=$(pid_of "$name")
+  tty=$(t display -p -t "$name" '#{pane_tty}')
+  kill -STOP "$pid"
+  stty -F "$tty" sane
+  printf '\033[H\033[2Jshell output while stopped\r\n' >"$tty"
+  wait_text "$name" "shell output while stopped" 5 || fail "$name: the pane was not written over"
+  kill -CONT "$pid"
+  wait_screen "$name" 5 -- --menu "$dir/MENU.DAT" || fail "$name: not repainted after SIGCONT"
+  keys "$name" Escape
+  check_exit "$name" 0 5 && pass "$name: repainted, Esc without Enter ends with status 0"
+  [ -f "$dir/autoexe.bat" ] || fail "$name: no autoexe.bat after Esc"
+fi
+stop "$name"
 
 # Ctrl+C typed at the prompt: "*Break*", the wait for a key, status 130.
 name=prompt-ctrl-c

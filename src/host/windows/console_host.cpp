@@ -224,10 +224,11 @@ void ConsoleHost::restore() {
   if (!kept_stdout_.empty()) {
     const std::wstring text = ConsoleText(kept_stdout_);
     DWORD written = 0;
-    WriteConsoleW(user_output_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    if (!WriteConsoleW(user_output_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
+      stdout_failed_ = true;
     kept_stdout_.clear();
   }
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0) stdout_failed_ = true;
 }
 
 void ConsoleHost::attach(const TextScreen& screen) {
@@ -235,19 +236,22 @@ void ConsoleHost::attach(const TextScreen& screen) {
   renderer_.invalidate();
 }
 
-void ConsoleHost::write_stdout(std::string_view text) {
+bool ConsoleHost::write_stdout(std::string_view text) {
   if (stdout_is_console_ && !restored_) {
     kept_stdout_.append(text);
-    return;
+    return true;
   }
   if (stdout_is_console_) {
     const std::wstring wide = ConsoleText(text);
     DWORD written = 0;
-    WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-    return;
+    if (!WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), wide.data(), static_cast<DWORD>(wide.size()), &written,
+                       nullptr))
+      stdout_failed_ = true;
+    return !stdout_failed_;
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) != 0 || !written) stdout_failed_ = true;
+  return !stdout_failed_;
 }
 
 // ---- input -----------------------------------------------------------------

@@ -56,13 +56,17 @@ class ConsoleHost : public Terminal {
   void discard_keys() override;
   bool stdin_is_console() override { return stdin_is_console_; }
   bool stdout_is_console() override { return stdout_is_console_; }
-  void write_stdout(std::string_view text) override;
+  bool write_stdout(std::string_view text) override;
 
   // Makes the user's screen buffer active again, closes the host's own and
   // gives the input back its modes, then writes the text kept by
   // write_stdout. Safe to call more than once. Afterwards nothing is drawn;
   // wait_for_key waits for a key press on the restored console.
   void restore();
+
+  // Whether a write to standard output has failed, the text kept for
+  // restore() included.
+  bool stdout_failed() const { return stdout_failed_; }
 
  private:
   using Handle = void*;
@@ -93,6 +97,7 @@ class ConsoleHost : public Terminal {
   bool stdin_is_console_ = false;
   bool stdout_is_console_ = false;
   std::string kept_stdout_;
+  bool stdout_failed_ = false;
 
   KeyArrivals pending_keys_;
   bool keys_unshown_ = false;
