@@ -3,6 +3,7 @@
 // of spinning and counts each elapsed pace of kPollPaceMicros as one poll,
 // so the blanker still starts after exactly kIdleLimitPolls polls.
 #include <algorithm>
+#include <utility>
 
 #include "control/program.h"
 #include "handoff/launch.h"
@@ -66,7 +67,8 @@ void Program::WaitAnyKey() {
   Machine& m = machine_;
   for (;;) {
     m.state.KeyText = m.PollKey();
-    if (!m.state.KeyText.empty()) break;
+    // A left click on the screen that waits counts as a key too.
+    if (!m.state.KeyText.empty() || std::exchange(m.state.events.any_key_clicked, false)) break;
     m.WaitForInput(kNever);
   }
   m.state.KeyText.clear();

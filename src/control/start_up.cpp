@@ -6,6 +6,7 @@
 #include "screen/backdrop.h"
 #include "screen/menu_grid.h"
 #include "screens/help_screen.h"
+#include "select/click_selection.h"
 #include "select/navigation.h"
 
 namespace kestrilon {
@@ -27,6 +28,7 @@ void Program::BindHandlers() {
   m.BindKeyEvent(KeyEvent::kUp, [this] { MoveUp(machine_); });
   m.BindKeyEvent(KeyEvent::kRight, [this] { MoveRight(machine_); });
   m.BindKeyEvent(KeyEvent::kLeft, [this] { MoveLeft(machine_); });
+  m.BindKeyEvent(KeyEvent::kClick, [this] { SelectClickedEntry(machine_); });
   for (KeyEvent event : kArmOrder) m.ArmKeyEvent(event);
 }
 

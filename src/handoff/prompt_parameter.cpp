@@ -6,8 +6,29 @@
 #include "menu/command_fields.h"
 
 namespace kestrilon {
+namespace {
+
+// Clicks are ignored from the prompt's tone until the answer is typed.
+class PromptShowing {
+ public:
+  explicit PromptShowing(ProgramState& state) : state_(state), before_(state.shows) {
+    state_.shows = ScreenShows::kPrompt;
+  }
+  ~PromptShowing() {
+    if (state_.shows == ScreenShows::kPrompt) state_.shows = before_;
+  }
+  PromptShowing(const PromptShowing&) = delete;
+  PromptShowing& operator=(const PromptShowing&) = delete;
+
+ private:
+  ProgramState& state_;
+  ScreenShows before_;
+};
+
+}  // namespace
 
 void PromptParameter(Machine& m) {
+  PromptShowing prompt(m.state);
   m.PlayTone(kPromptTone);
   m.SetColour(0, 7);
   m.MoveCursor(1, 1);

@@ -21,6 +21,7 @@
 #include <curses.h>
 
 #include "host/cp437.h"
+#include "host/mouse_report.h"
 #include "host/signals.h"
 #include "host/steady_clock.h"
 #include "platform/termination.h"
@@ -248,10 +249,13 @@ bool TerminalHost::start(std::string& why_not) {
   // Mouse reports are decoded with the keys (mouse_report.h), so curses must
   // not take the start of one for its own mouse key.
   keyok(KEY_MOUSE, FALSE);
+  // A terminal whose description names a mouse key sends mouse reports.
+  mouse_reporting_ = settings_.mouse && Capability("kmous") != nullptr;
 
-  // What a crash handler sends to put the terminal back: normal attributes,
-  // visible cursor, keypad off, normal screen.
+  // What a crash handler sends to put the terminal back: mouse reports off,
+  // normal attributes, visible cursor, keypad off, normal screen.
   std::string sequences;
+  if (mouse_reporting_) sequences += kMouseReportingOff;
   for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
     if (const char* value = Capability(name)) sequences += value;
   }
@@ -261,6 +265,10 @@ bool TerminalHost::start(std::string& why_not) {
   cursor_shown_ = 0;
   layout_dirty_ = true;
   paint(SteadyNow());
+  if (mouse_reporting_) {
+    std::fputs(kMouseReportingOn, tty_out_);
+    std::fflush(tty_out_);
+  }
   return true;
 }
 
@@ -296,6 +304,10 @@ void TerminalHost::restore() {
   restored_ = true;
   DisarmCrashRestore();
   if (curses_ != nullptr) {
+    if (mouse_reporting_) {
+      std::fputs(kMouseReportingOff, tty_out_);
+      std::fflush(tty_out_);
+    }
     curs_set(1);
     endwin();  // leaves the alternate screen and resets attributes and modes
   }

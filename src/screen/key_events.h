@@ -3,6 +3,11 @@
 // event's pending flag (several presses in one step count as one), and the
 // program's step() delivers it. The hold counters say where navigation
 // handlers must wait.
+//
+// A sixth event, armed after the five, is the click on an entry's button:
+// a navigation event like the arrows, under the same rules, whose handler
+// moves the highlight to the clicked entry. Its press is a mouse press, not
+// a key; the cell clicked is kept with the event.
 #pragma once
 
 #include <array>
@@ -13,10 +18,10 @@
 namespace kestrilon {
 
 // In the order start-up arms them, which is also the order of delivery.
-enum class KeyEvent { kF1, kDown, kUp, kRight, kLeft };
-inline constexpr int kKeyEventCount = 5;
+enum class KeyEvent { kF1, kDown, kUp, kRight, kLeft, kClick };
+inline constexpr int kKeyEventCount = 6;
 inline constexpr std::array<KeyEvent, kKeyEventCount> kArmOrder = {
-    KeyEvent::kF1, KeyEvent::kDown, KeyEvent::kUp, KeyEvent::kRight, KeyEvent::kLeft};
+    KeyEvent::kF1, KeyEvent::kDown, KeyEvent::kUp, KeyEvent::kRight, KeyEvent::kLeft, KeyEvent::kClick};
 
 inline constexpr Key KeyOf(KeyEvent event) {
   switch (event) {
@@ -25,6 +30,7 @@ inline constexpr Key KeyOf(KeyEvent event) {
     case KeyEvent::kUp: return kKeyUp;
     case KeyEvent::kRight: return kKeyRight;
     case KeyEvent::kLeft: return kKeyLeft;
+    case KeyEvent::kClick: return Key::LeftClick(0, 0);  // no key raises it
   }
   return kKeyF1;
 }
@@ -46,6 +52,14 @@ struct KeyEvents {
   bool help_active = false;
   // Set once a batch file is being created: from then on F1 does nothing.
   bool f1_dead = false;
+  // The screen cell of the click that the click event holds (the first one
+  // while it is pending; later clicks are lost, as further presses of a key
+  // are).
+  int click_row = 0;
+  int click_col = 0;
+  // A left click where the screen waits for any key (the help screen, the
+  // blanker's box, the dark screen): the wait takes it as a key.
+  bool any_key_clicked = false;
 
   KeyEventRecord& operator[](KeyEvent event) { return records[static_cast<int>(event)]; }
   const KeyEventRecord& operator[](KeyEvent event) const { return records[static_cast<int>(event)]; }

@@ -1,6 +1,8 @@
-// The keyboard: the type-ahead queue behind PollKey, and the routing of the
-// five trapped keys to their events once armed.
+// The keyboard: the type-ahead queue behind PollKey, the routing of the
+// five trapped keys to their events once armed, and of mouse presses by
+// what they mean where they land.
 #include "screen/machine.h"
+#include "screen/mouse_press.h"
 
 namespace kestrilon {
 
@@ -8,7 +10,6 @@ void Machine::CollectKeys() {
   arrived_.clear();
   host.terminal().collect_keys(arrived_);
   for (const KeyArrival& arrival : arrived_) {
-    if (arrival.key.is_mouse()) continue;  // no mouse press means anything to the core yet
     if (waiting_.size() < kTypeAheadLimit) waiting_.push_back(arrival);
   }
   TakeArrivalsInOrder();
@@ -37,6 +38,16 @@ bool Machine::TakeWaitingArrivals() {
 }
 
 std::optional<KeyEvent> Machine::TrappingEvent(const Key& key) const {
+  if (key.is_mouse()) {
+    // A press counts for what it means where it lands, when it is taken.
+    const PressMeaning meaning = MeaningOfPress(state, key);
+    if (meaning == PressMeaning::kEntryClick) {
+      if (state.events[KeyEvent::kClick].armed) return KeyEvent::kClick;
+      return std::nullopt;
+    }
+    const std::optional<Key> as_key = KeyOfPress(meaning);
+    return as_key ? TrappingEvent(*as_key) : std::nullopt;
+  }
   for (KeyEvent event : kArmOrder) {
     if (state.events[event].armed && KeyOf(event) == key) return event;
   }
@@ -46,10 +57,34 @@ std::optional<KeyEvent> Machine::TrappingEvent(const Key& key) const {
 void Machine::TakeKey(const Key& key) {
   last_trapped_ = TrappingEvent(key);
   if (last_trapped_) {
-    state.events[*last_trapped_].pending = true;
-  } else if (typeahead.size() < kTypeAheadLimit) {
-    typeahead.push_back(key);
+    KeyEventRecord& record = state.events[*last_trapped_];
+    // The click event keeps the cell of the click it holds; a click that
+    // comes while one is held is lost, as a further press of a key is.
+    if (*last_trapped_ == KeyEvent::kClick && !record.pending) {
+      state.events.click_row = key.row;
+      state.events.click_col = key.col;
+    }
+    record.pending = true;
+  } else if (key.is_mouse()) {
+    TakeUntrappedPress(key);
+  } else {
+    TypeAhead(key);
   }
+}
+
+void Machine::TakeUntrappedPress(const Key& press) {
+  const PressMeaning meaning = MeaningOfPress(state, press);
+  if (meaning == PressMeaning::kAnyKey) {
+    state.events.any_key_clicked = true;
+  } else if (const std::optional<Key> as_key = KeyOfPress(meaning)) {
+    TypeAhead(*as_key);  // Enter, or F1 and the wheel before their events are armed
+  }
+  // Otherwise it means nothing here, or it is a click on an entry before
+  // the click event is armed (a click has no key to stand for then).
+}
+
+void Machine::TypeAhead(const Key& key) {
+  if (typeahead.size() < kTypeAheadLimit) typeahead.push_back(key);
 }
 
 bool Machine::LastKeyDealtWith() const {

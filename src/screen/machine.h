@@ -94,8 +94,9 @@ class Machine {
   void BindKeyEvent(KeyEvent event, std::function<void()> handler);
   void ArmKeyEvent(KeyEvent event);
   // Takes the keys that arrived from the host: a key whose event is armed
-  // sets its pending flag, every other key joins the type-ahead queue.
-  // Called by the step hook; never delivers anything itself.
+  // sets its pending flag, every other key joins the type-ahead queue. A
+  // mouse press goes by what it means where it lands (mouse_press.h) when
+  // its turn comes. Called by the step hook; never delivers anything itself.
   //
   // Keys that came in one read are taken in the order they came, each on
   // its own: a trapped key that follows another waits until that one has
@@ -109,6 +110,9 @@ class Machine {
   // before it, as if each had come on its own (in such a place nothing else
   // would ever let them through). Returns whether it took any.
   bool TakeWaitingArrivals();
+  // Puts a key at the end of the type-ahead queue, as if it had been typed
+  // (dropped when the queue is full).
+  void TypeAhead(const Key& key);
   // Blocks until a key arrives or `deadline`, unless a key is already waiting
   // in the queue or an event could be delivered.
   void WaitForInput(Micros deadline);
@@ -137,6 +141,10 @@ class Machine {
   std::optional<KeyEvent> TrappingEvent(const Key& key) const;
   bool IsTrapped(const Key& key) const { return TrappingEvent(key).has_value(); }
   void TakeKey(const Key& key);
+  // A mouse press that no armed event traps: Enter (or a key whose event
+  // is not armed yet) joins the queue, a click where the screen waits for
+  // any key is noted for that wait, anything else is dropped.
+  void TakeUntrappedPress(const Key& press);
   // Takes the waiting keys whose turn has come; returns whether there were any.
   bool TakeArrivalsInOrder();
   // Whether the key taken last has been dealt with, so a trapped key that

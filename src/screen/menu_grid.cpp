@@ -12,6 +12,7 @@ namespace {
 
 using namespace glyph;
 constexpr int kFirstLowerEdgeRow = 4, kLastLowerEdgeRow = 15;
+constexpr int kFirstLeftEdge = 2, kColumnPitch = 16, kColumns = 5;
 
 std::string_view FirstTwelve(const std::string& title) {
   return std::string_view(title).substr(0, std::min<std::size_t>(title.size(), kTitleWidth));
@@ -65,6 +66,20 @@ void DrawButton(Machine& m, int entry, int lower_edge_row, int left) {
     m.PrintText(Glyph(kDarkShade), true);
   }
   m.PlayTone(kButtonClick);
+}
+
+int EntryButtonAt(int row, int col) {
+  const int top = TitleRow(1), bottom = TitleRow(kSlotsPerColumn);
+  if (row < top || row > bottom || col < kFirstLeftEdge) return 0;
+  const int column = (col - kFirstLeftEdge) / kColumnPitch;  // from 0
+  const int left = kFirstLeftEdge + kColumnPitch * column;
+  // Past the right frame cell: the shadow column and the gap to the next.
+  if (column >= kColumns || col > left + kTitleWidth + 1) return 0;
+  return column * kSlotsPerColumn + (row - top) + 1;
+}
+
+bool HasButton(const MenuTable& menu, int entry) {
+  return entry >= 1 && entry <= menu.EntryCount && !menu.Title(entry).empty();
 }
 
 void ResetSelection(Machine& m) {

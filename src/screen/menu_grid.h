@@ -13,6 +13,14 @@ inline constexpr int kSlotsPerColumn = 12;
 inline constexpr int TitleRow(int entry) { return 3 + (entry - 1) % kSlotsPerColumn; }
 inline constexpr int TitleCol(int entry) { return 3 + 16 * ((entry - 1) / kSlotsPerColumn); }
 
+// The slot whose button covers a screen cell on its title row: the frame's
+// left cell, the 12 title cells and the frame's right cell (columns L to
+// L + 13 of row 3 to 14). 0 for any other cell.
+int EntryButtonAt(int row, int col);
+// Whether entry's slot holds a button: an entry the menu file gave, with a
+// title.
+bool HasButton(const MenuTable& menu, int entry);
+
 void DrawMenuGrid(Machine& m);
 void DrawColumn(Machine& m, int left);
 void DrawButton(Machine& m, int entry, int lower_edge_row, int left);

@@ -21,6 +21,21 @@ struct Selection {
   int SelCol = 0;
 };
 
+// What the screen shows, as far as it decides what a mouse click means: the
+// menu (also under the parameter prompt, where clicks are ignored), the
+// blanker's warning box over it, the dark screen the blanker leaves, or the
+// help screen.
+enum class ScreenShows { kMenu, kPrompt, kWarningBox, kDark, kHelp };
+
+// A rectangle of screen cells, its edges included.
+struct ScreenBox {
+  int top = 0;
+  int bottom = 0;
+  int left = 0;
+  int right = 0;
+  bool Contains(int row, int col) const { return row >= top && row <= bottom && col >= left && col <= right; }
+};
+
 struct ProgramState {
   MenuTable menu;  // with EntryCount
   Selection selection;
@@ -33,6 +48,8 @@ struct ProgramState {
   int SlotCounter = 0;     // slots drawn so far by the grid drawing
   bool console_open = false;
   KeyEvents events;
+  ScreenShows shows = ScreenShows::kMenu;
+  ScreenBox warning_box;  // where the blanker's box stands while it shows
 };
 
 }  // namespace kestrilon

@@ -30,6 +30,7 @@ const std::array<std::string_view, 16> HelpText = {
 };
 
 void ShowHelp(Machine& m) {
+  m.state.shows = ScreenShows::kHelp;
   m.SetColour(kHelpFg, kHelpBg);
   m.ClearScreen();
   m.PlayChirp();

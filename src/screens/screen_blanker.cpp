@@ -30,6 +30,12 @@ void BlankScreen(Machine& m) {
     m.hook.step();
     m.PlayChirp();
   }
+  // The first pass draws the box over the menu, where a click outside it
+  // still acts on the menu; the second draws it on the dark screen.
+  if (m.state.shows == ScreenShows::kMenu) {
+    m.state.shows = ScreenShows::kWarningBox;
+    m.state.warning_box = ScreenBox{kBoxTop, kBoxBottom, kBoxLeft, kBoxRight};
+  }
   DrawDoubleBox(m, kBoxLeft, kBoxRight, kBoxTop, kBoxBottom);
   // Every row is positioned before it is written, and an arrow handler that
   // runs in between has the colour restored, so the rows keep their places
@@ -46,6 +52,7 @@ void BlankScreen(Machine& m) {
   BlankPause(m);
   m.SetColour(kDarkFg, kDarkBg);
   m.ClearScreen();
+  m.state.shows = ScreenShows::kDark;
 }
 
 // Empty steps only: the keyboard is not polled, so a key typed now waits in
