@@ -147,9 +147,9 @@ TEST_F(MouseGeometry, RegionsMatchTheDrawnScreen) {
     for (int col = TitleCol(entry); col < TitleCol(entry) + 12; ++col) title += static_cast<char>(shown.at(TitleRow(entry), col).ch);
     EXPECT_EQ(title, state().menu.Title(entry));
     EXPECT_EQ(EntryButtonAt(TitleRow(entry), TitleCol(entry) - 1), entry);
-    EXPECT_EQ(shown.at(TitleRow(entry), TitleCol(entry) - 1).ch, 221);
+    EXPECT_EQ(shown.at(TitleRow(entry), TitleCol(entry) - 1).ch, glyph::kLeftHalfBlock);
     EXPECT_EQ(EntryButtonAt(TitleRow(entry), TitleCol(entry) + 12), entry);
-    EXPECT_EQ(shown.at(TitleRow(entry), TitleCol(entry) + 12).ch, 222);
+    EXPECT_EQ(shown.at(TitleRow(entry), TitleCol(entry) + 12).ch, glyph::kRightHalfBlock);
   }
   std::string row20;
   for (int col = 1; col <= 80; ++col) row20 += static_cast<char>(shown.at(20, col).ch);
