@@ -21,6 +21,7 @@
 #include <curses.h>
 
 #include "host/cp437.h"
+#include "host/escape_delay.h"
 #include "host/mouse_report.h"
 #include "host/signals.h"
 #include "host/steady_clock.h"
@@ -139,6 +140,8 @@ TerminalSettings TerminalSettings::FromEnvironment() {
   settings.terminal_blink = blink != nullptr && std::strcmp(blink, "terminal") == 0;
   const char* mouse = std::getenv("KESTRILON_MOUSE");
   settings.mouse = mouse == nullptr || std::strcmp(mouse, "off") != 0;
+  settings.escape_delay_ms =
+      EscapeDelayMs(std::getenv("ESCDELAY"), std::getenv("SSH_CONNECTION"), std::getenv("SSH_TTY"));
   return settings;
 }
 
@@ -194,6 +197,10 @@ bool TerminalHost::start(std::string& why_not) {
   for (const char* fallback : {"xterm-256color", "xterm"}) {
     if (std::find(names.begin(), names.end(), fallback) == names.end()) names.emplace_back(fallback);
   }
+  // The window's real size wins over LINES and COLUMNS left in the
+  // environment by a shell or a script for some other terminal.
+  use_env(FALSE);
+  use_tioctl(TRUE);
   for (const std::string& name : names) {
     SCREEN* opened = newterm(name.c_str(), tty_out_, tty_in_);
     if (opened == nullptr) continue;  // unknown: try the next
@@ -234,7 +241,9 @@ bool TerminalHost::start(std::string& why_not) {
   nodelay(stdscr, TRUE);
   typeahead(-1);  // always finish a repaint, even while keys are waiting
   leaveok(stdscr, TRUE);
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+  // After newterm(), which reads ESCDELAY itself and would take "abc" or
+  // "-5" for a wait of its own.
+  set_escdelay(settings_.escape_delay_ms);
 
   if (has_colors() && start_color() == OK) {
     colour_mode_ = ChooseColourMode(true, COLORS, COLOR_PAIRS);

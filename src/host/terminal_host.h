@@ -37,9 +37,12 @@ struct TerminalSettings {
   // Ask the terminal for mouse reports (when its description says it has a
   // mouse). Off, the terminal keeps the mouse for its own text selection.
   bool mouse = true;
+  // Milliseconds curses waits after Esc for the rest of a key sequence.
+  int escape_delay_ms = 25;
 
   // KESTRILON_BLINK=terminal selects terminal_blink; KESTRILON_MOUSE=off
-  // clears mouse.
+  // clears mouse; ESCDELAY, SSH_CONNECTION and SSH_TTY give the escape
+  // delay (EscapeDelayMs).
   static TerminalSettings FromEnvironment();
 };
 

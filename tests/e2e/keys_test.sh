@@ -107,4 +107,35 @@ existing-lower-case|-|Enter|autoexe.bat|CLS\r\necho alpha\r\n$EXPECT_ECHO
 quit|Down|Escape|autoexe.bat|cls\r\necho Type X to return to Main Menu\r\n
 EOF
 
+# LINES and COLUMNS exported for some other terminal: the window's real
+# size (80 x 25 here) wins, so the menu stands where it belongs.
+name=lines-columns
+dir=$(case_dir "$name")
+make_keys_menu "$dir/MENU.DAT"
+if start "$name" "$dir" -- LINES=200 COLUMNS=300; then
+  wait_screen "$name" -- --menu "$dir/MENU.DAT" && pass "$name: the real size wins" ||
+    fail "$name: the menu is not drawn for 80 x 25"
+  keys "$name" Escape
+  check_exit "$name" 0 5
+fi
+stop "$name"
+
+# An invalid ESCDELAY is ignored: an Esc followed half a second later by
+# "[B" is a lone Esc (the 25 ms default), not the start of a Down arrow
+# (which a one-second wait would make it). A slower machine only makes
+# the gap longer, so the check cannot turn false for want of speed.
+for value in abc -5; do
+  name="escdelay$value"
+  dir=$(case_dir "$name")
+  make_keys_menu "$dir/MENU.DAT"
+  start "$name" "$dir" -- "ESCDELAY=$value" || continue
+  wait_screen "$name" -- --menu "$dir/MENU.DAT" || fail "$name: first screen"
+  keys "$name" Escape
+  sleep 0.5
+  keys "$name" -l "[B"
+  check_exit "$name" 0 5 && pass "$name: Esc alone quits"
+  check_file "$dir/autoexe.bat" 'cls\r\necho Type X to return to Main Menu\r\n'
+  stop "$name"
+done
+
 e2e_finish
