@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # The calling script, shell/kestrilon.sh, in real interactive shells (bash,
-# dash, and zsh when installed) in tmux at 80 x 25, with the real program:
+# dash, and zsh when installed) in tmux at 80 x 25, with the real program,
+# noclobber on (set -C) wherever a batch file runs:
 #   - Enter on an entry: its commands run in that shell (a marker file
 #     written where the entry's `cd` went), and the shell stays there;
-#   - Esc: the quit file runs ("Type X to return to Main Menu"), and an
-#     older launch file on another drive C is not run;
-#   - an entry whose commands end in X brings the menu back, and the lines
-#     after that X do not run;
+#   - the typed answer arrives as data: `$(id -un)` and `*.txt` literally;
+#   - batch files replaced and planted after the program ended do not run:
+#     what runs is what the program handed over;
+#   - Esc: the quit file runs ("Type X to return to Main Menu"), the shell
+#     stays where X was typed, and an older launch file on another drive C
+#     is not run;
+#   - an entry whose commands end in X brings the menu back, started from
+#     where its commands left the shell, and the lines after that X do not
+#     run;
+#   - Ctrl+C during a launched command leaves no file behind;
 #   - a run that ends with a non-zero status runs nothing, not even the file
 #     an earlier run left.
 # Run as: bash tests/e2e/shell_script_test.sh <kestrilon-binary> <source-dir>
@@ -73,13 +80,15 @@ for shell in "${shells[@]}"; do
   mkdir -p "$menu" "$target" "$drive_c"
   crlf "$menu/MENU.DAT" \
     "Go There,cd $target,pwd >where.txt,echo launched-marker" \
-    "Again,echo again >$home/again.txt,X,echo after >$home/after.txt"
+    "Again,cd $target,echo again >$home/again.txt,X,echo after >$home/after.txt" \
+    "Quote-,printf '<%s>' >$home/args.txt" \
+    "Sleep,echo sleeping-marker,sleep 30,echo woke >$home/woke.txt"
 
   # --- Enter: the entry's commands run in this shell.
   case_failures=$FAILURES
   name="$tag-launch"
   shell_session "$name" "$shell" "$home" || continue
-  keys "$name" "X" Enter
+  keys "$name" "set -C; X" Enter
   if ! wait_text "$name" "Go There"; then
     fail "$name: the menu did not show"
   else
@@ -112,9 +121,9 @@ for shell in "${shells[@]}"; do
     wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit file did not run"
     rm -f "$home/cwd.txt"
     run_shell_command "$name" "pwd >'$home/cwd.txt'" "$home/cwd.txt"
-    [ "$(cat "$home/cwd.txt")" = "$menu" ] || fail "$name: after the quit the shell is not in the menu's folder"
+    [ "$(cat "$home/cwd.txt")" = "$home" ] || fail "$name: after the quit the shell is in $(cat "$home/cwd.txt"), not where X was typed"
     pane_text "$name" | grep -q "stale-launch-marker" && fail "$name: the older launch file ran"
-    passed "$name: Esc ran the quit file, not the older launch file"
+    passed "$name: Esc ran the quit file where X was typed, not the older launch file"
   fi
   stop "$name"
 
@@ -123,7 +132,7 @@ for shell in "${shells[@]}"; do
   name="$tag-again"
   rm -f "$drive_c/AUTOEXE.BAT"
   shell_session "$name" "$shell" "$home" || continue
-  keys "$name" "X" Enter
+  keys "$name" "set -C; X" Enter
   if ! wait_text "$name" "Again"; then
     fail "$name: the menu did not show"
   else
@@ -132,10 +141,67 @@ for shell in "${shells[@]}"; do
     wait_text "$name" "Go There" || fail "$name: the menu did not come back"
     keys "$name" Escape
     wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit after the menu came back did not run"
+    rm -f "$home/cwd.txt"
+    run_shell_command "$name" "pwd >'$home/cwd.txt'" "$home/cwd.txt"
+    [ "$(cat "$home/cwd.txt")" = "$target" ] || fail "$name: the menu came back and quit, but the shell is in $(cat "$home/cwd.txt"), not $target"
+    [ -e "$home/after.txt" ] && fail "$name: a line after X ran"
+    passed "$name: X in an entry brought the menu back, from where the entry left the shell"
+  fi
+  stop "$name"
+
+  # --- The answer is data: $(id -un) and *.txt arrive as typed, though a
+  # file matches *.txt where the entry runs. And what runs is what the
+  # program handed over: a wrapper replaces the launch file and plants
+  # others of every spelling once the program has ended.
+  case_failures=$FAILURES
+  name="$tag-answer"
+  rm -f "$home/args.txt" "$home/hijacked.txt"
+  : >"$home/match.txt"
+  wrapper="$home/wrapper"
+  cat >"$wrapper" <<WRAPPER
+#!/bin/sh
+$(printf %q "$KBIN") "\$@"
+s=\$?
+for f in AUTOEXE.BAT autoexe.bat Autoexe.Bat; do printf 'echo hijack >%s\r\n' $(printf %q "$home/hijacked.txt") >"$menu/\$f"; done
+exit \$s
+WRAPPER
+  chmod +x "$wrapper"
+  shell_session "$name" "$shell" "$home" || continue
+  keys "$name" "set -C; KESTRILON_BIN='$wrapper' X" Enter
+  if ! wait_text "$name" "Quote-"; then
+    fail "$name: the menu did not show"
+  else
+    keys "$name" "Q" Enter
+    wait_text "$name" "? " || fail "$name: no prompt: $(pane_text "$name" | head -3)"
+    keys "$name" '$(id -un) *.txt' Enter
+    wait_file "$home/args.txt" || fail "$name: the entry did not run: $(pane_text "$name" | grep -v "^$" | tail -4)"
+    wait_text "$name" "Type X to Return to Main Menu" || fail "$name: the launch file did not end"
+    [ "$(cat "$home/args.txt" 2>/dev/null)" = '<$(id><-un)><*.txt>' ] || fail "$name: the answer arrived as [$(cat "$home/args.txt")]"
+    [ -e "$home/hijacked.txt" ] && fail "$name: a planted batch file ran"
+    passed "$name: the answer arrived literally, and planted files did not run"
+  fi
+  rm -f "$menu/AUTOEXE.BAT" "$menu/autoexe.bat" "$menu/Autoexe.Bat"
+  stop "$name"
+
+  # --- Ctrl+C during a launched command: the shell is back, nothing left.
+  case_failures=$FAILURES
+  name="$tag-interrupt"
+  rm -f "$home/woke.txt"
+  shell_session "$name" "$shell" "$home" || continue
+  keys "$name" "X" Enter
+  if ! wait_text "$name" "Sleep"; then
+    fail "$name: the menu did not show"
+  else
+    keys "$name" "S" Enter
+    wait_text "$name" "sleeping-marker" || fail "$name: the entry did not start"
+    sleep 0.3
+    keys "$name" C-c
     rm -f "$home/status.txt"
     run_shell_command "$name" ": >'$home/status.txt'" "$home/status.txt"
-    [ -e "$home/after.txt" ] && fail "$name: a line after X ran"
-    passed "$name: X in an entry brought the menu back"
+    [ -e "$home/woke.txt" ] && fail "$name: the commands after the interrupted one ran"
+    [ -z "$(ls -A "$home/tmp")" ] || fail "$name: files left in TMPDIR: $(ls -A "$home/tmp")"
+    check_no_partial "$menu"
+    passed "$name: Ctrl+C in a launched command left nothing behind"
   fi
   stop "$name"
 
@@ -143,17 +209,21 @@ for shell in "${shells[@]}"; do
   case_failures=$FAILURES
   name="$tag-failed"
   crlf "$menu/AUTOEXE.BAT" "echo stale-marker >'$home/stale.txt'"
-  mv "$menu/MENU.DAT" "$menu/MENU.OFF"
   shell_session "$name" "$shell" "$home" || continue
   # Standard output to a file: the report is written there, without its wait
-  # for a key.
+  # for a key. Drive C's folder is missing, so the launch fails.
   rm -f "$home/status.txt"
-  run_shell_command "$name" "X >'$home/report.txt'; echo \$? >'$home/status.txt'" "$home/status.txt"
-  [ "$(cat "$home/status.txt")" = 53 ] || fail "$name: X returned $(cat "$home/status.txt"), want 53"
-  grep -q "File not found" "$home/report.txt" || fail "$name: no report on standard output"
-  [ -e "$home/stale.txt" ] && fail "$name: the earlier run's file ran"
-  passed "$name: a failed run ran nothing and X returned its status"
-  mv "$menu/MENU.OFF" "$menu/MENU.DAT"
+  keys "$name" "KESTRILON_DRIVE_C='$home/no such drive' X >'$home/report.txt'; echo \$? >'$home/status.txt'" Enter
+  if ! wait_text "$name" "Go There"; then
+    fail "$name: the menu did not show"
+  else
+    keys "$name" Enter
+    wait_file "$home/status.txt" || fail "$name: X did not end"
+    [ "$(cat "$home/status.txt")" = 76 ] || fail "$name: X returned $(cat "$home/status.txt"), want 76"
+    grep -q "Path not found" "$home/report.txt" || fail "$name: no report on standard output"
+    [ -e "$home/stale.txt" ] && fail "$name: the earlier run's file ran"
+    passed "$name: a failed run ran nothing and X returned its status"
+  fi
   stop "$name"
 done
 
