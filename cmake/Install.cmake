@@ -100,8 +100,9 @@ arrow keys or by typing the start of its title and press Enter: Kestrilon
 writes the entry's commands into a batch file and exits, and the calling
 shell script (the X command) runs them in the current shell.
 
-Source /usr/share/kestrilon/kestrilon.sh from ~/.bashrc or ~/.profile to
-get the X command; an example menu is in /usr/share/doc/kestrilon/examples.")
+To get the X command, add this line to ~/.bashrc or ~/.profile:
+[ -r /usr/share/kestrilon/kestrilon.sh ] && . /usr/share/kestrilon/kestrilon.sh
+The first X copies the example menu from /usr/share/doc/kestrilon/examples.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
