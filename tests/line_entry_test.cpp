@@ -239,6 +239,82 @@ TEST_F(LineEntryScreen, ALongLineWrapsAndTheLimitBeeps) {
   EXPECT_GE(host.tones.back().start, prompt.start + prompt.length);
 }
 
+// One run of the program at the prompt of "Edit-,edit", for tests that need
+// several fresh runs.
+struct PromptRun {
+  explicit PromptRun(const std::vector<Key>& keys) {
+    host.write_file("MENU.DAT", MenuFile({"Edit-,edit"}));
+    host.type_ahead("\r");
+    host.type_ahead(keys);
+  }
+  std::optional<int> Run() {
+    try {
+      return program.Run();
+    } catch (const ScriptExhausted&) {
+      return std::nullopt;
+    }
+  }
+  int Beeps() const {
+    int count = 0;
+    for (const auto& tone : host.tones) count += tone.frequency_hz == 800;
+    return count;
+  }
+  FakeHost host;
+  Program program{host};
+};
+
+// 600 characters pasted at the prompt: one beep, not 345 in a row; the
+// answer is the first 255 characters, and the launch follows at once.
+TEST(LineEntryPaste, APasteOfAnyLengthIsAnsweredAtOnce) {
+  // (The fake host hands all of it over at once, so the paste stays within
+  // the type-ahead's 1024 keys, Enter included.)
+  for (std::size_t pasted : {std::size_t{256}, std::size_t{600}, std::size_t{1000}}) {
+    SCOPED_TRACE(pasted);
+    PromptRun run(Typing{}(std::string(pasted, 'p'))(kEnter).keys);
+    EXPECT_EQ(run.Run(), std::optional<int>(0));
+    EXPECT_EQ(run.Beeps(), 1);
+    ASSERT_GE(run.host.tones.size(), 2u);
+    const ToneRecord& prompt = run.host.tones[run.host.tones.size() - 2];
+    ASSERT_EQ(prompt.frequency_hz, 864);
+    EXPECT_LT(run.host.now() - prompt.start, 1'000'000) << "answered within a second of the prompt";
+    EXPECT_EQ(run.host.read_file("AUTOEXE.BAT"),
+              "CLS\r\nedit " + std::string(kMaxLineLength, 'p') + "\r\necho Type X to Return to Main Menu\r\n");
+  }
+}
+
+// Refusals that come once the last beep has ended beep again; those during
+// it do not. The line is full; later keys come at moments of the virtual
+// clock, counted from the start of the first refusal's beep.
+TEST(LineEntryPaste, ARefusalBeepsAgainOnlyOnceTheLastBeepHasEnded) {
+  constexpr Micros kTickMicros = static_cast<Micros>(1e6 / 18.2 + 0.5);
+  const std::vector<Key> full_and_one = Typing{}(std::string(kMaxLineLength + 1, 'a')).keys;
+  PromptRun first(full_and_one);
+  ASSERT_FALSE(first.Run().has_value());
+  ASSERT_EQ(first.Beeps(), 1);
+  const Micros first_beep = first.host.tones.back().start;
+  const struct {
+    const char* what;
+    std::vector<Micros> after_first_beep;  // when each further refused key comes
+    int beeps;
+  } kCases[] = {
+      {"a second key during the beep", {kTickMicros / 2}, 1},
+      {"keys all through the beep", {1000, kTickMicros / 3, kTickMicros - 1000}, 1},
+      {"a key as the beep ends", {kTickMicros}, 2},
+      {"a key after the beep", {kTickMicros + 1000}, 2},
+      {"one during, one after", {kTickMicros / 2, 3 * kTickMicros}, 2},
+      {"three well apart", {2 * kTickMicros, 4 * kTickMicros, 6 * kTickMicros}, 4},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    PromptRun run(full_and_one);
+    for (Micros offset : c.after_first_beep) run.host.press_at(Key::Char('z'), first_beep + offset);
+    ASSERT_FALSE(run.Run().has_value());
+    EXPECT_EQ(run.Beeps(), c.beeps);
+    EXPECT_EQ(run.host.screen().row_text(4, 1, 21), std::string(21, 'a')) << "the line stays full";
+    EXPECT_NE(run.host.screen().at(4, 22).ch, 'z');
+  }
+}
+
 TEST_F(LineEntryScreen, ARejectedLineLeavesABlankRowThenRedoFromStart) {
   Prompt(Typing{}("a, b")(kEnter)("ok").keys);
   ASSERT_FALSE(Run().has_value());

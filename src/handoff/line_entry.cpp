@@ -98,6 +98,10 @@ Key NextKey(Machine& m) {
 Answer LineEntry(Machine& m) {
   VisibleCursor cursor(m.screen);
   LineEditor editor;
+  // A key refused while the last refusal beep still sounds is refused
+  // silently: beeps never queue, so a long paste is answered at once (one
+  // beep, the first 255 characters kept) instead of a beep per extra key.
+  Micros beep_end = 0;
   for (;;) {
     m.WriteText(kQuestion);
     editor.Clear();
@@ -106,7 +110,10 @@ Answer LineEntry(Machine& m) {
     EditResult result = EditResult::kEdited;
     while (result != EditResult::kAccepted) {
       result = editor.Apply(NextKey(m));
-      if (result == EditResult::kRefused) m.SoundTone(kBeepHz, kBeepMicros);
+      if (result == EditResult::kRefused && m.host.now() >= beep_end) {
+        m.SoundTone(kBeepHz, kBeepMicros);
+        beep_end = m.tone_end();
+      }
       if (result == EditResult::kBreak) {
         echo.LeaveLine();
         throw BreakSignal{};
