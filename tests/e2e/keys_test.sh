@@ -107,6 +107,22 @@ existing-lower-case|-|Enter|autoexe.bat|CLS\r\necho alpha\r\n$EXPECT_ECHO
 quit|Down|Escape|autoexe.bat|cls\r\necho Type X to return to Main Menu\r\n
 EOF
 
+# 600 characters pasted at the prompt, then Enter: the first 255 are the
+# answer, and the menu ends without a beep per extra key (which took 20 s).
+name=paste
+dir=$(case_dir "$name")
+make_keys_menu "$dir/MENU.DAT"
+if start "$name" "$dir"; then
+  wait_screen "$name" -- --menu "$dir/MENU.DAT" || fail "$name: first screen"
+  keys "$name" e Enter
+  wait_text "$name" "nano? " 5 || fail "$name: no prompt"
+  keys "$name" -l "$(printf 'p%.0s' $(seq 600))"
+  keys "$name" Enter
+  check_exit "$name" 0 10 && pass "$name: answered, status 0"
+  check_file "$dir/AUTOEXE.BAT" "CLS\r\nnano $(printf 'p%.0s' $(seq 255))\r\n$EXPECT_ECHO"
+fi
+stop "$name"
+
 # LINES and COLUMNS exported for some other terminal: the window's real
 # size (80 x 25 here) wins, so the menu stands where it belongs.
 name=lines-columns
