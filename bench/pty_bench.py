@@ -110,8 +110,8 @@ def default_subjects(args) -> tuple[list[Subject], list[str]]:
         if not (os.path.isfile(path) and os.access(path, os.X_OK)):
             missing.append(f"{prefix}: no kestrilon binary at {path}")
             continue
-        for blink in ("software", "terminal"):
-            short = "sw" if blink == "software" else "term"
+        for blink in ("software", "terminal", "off"):
+            short = {"software": "sw", "terminal": "term", "off": "off"}[blink]
             subjects.append(
                 Subject(
                     f"{prefix} {short}",

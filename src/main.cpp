@@ -70,7 +70,8 @@ void PrintHelp() {
       "Settings (environment):\n"
       "  KESTRILON_DRIVE_C   directory that stands for drive C (default: current)\n"
       "  KESTRILON_SOUND     auto (default), off, or wav:FILE to record the tones\n"
-      "  KESTRILON_BLINK     software (default) or terminal (the terminal's blink)\n"
+      "  KESTRILON_BLINK     software (default), terminal (the terminal's blink) or\n"
+      "                      off (a steady highlight, yellow on black)\n"
       "  KESTRILON_MOUSE     off leaves the mouse to the terminal (default: clicks)\n"
       "  ESCDELAY            milliseconds to tell Esc from a key sequence, 0 to\n"
       "                      10000 (default 25; 100 over ssh); other values ignored\n"
@@ -218,7 +219,8 @@ int main(int argc, char** argv) {
   const std::string drive_c = NativeDriveC(current_directory);
 
   std::string why_not;
-  auto terminal = NativeTerminal::Open(NativeTerminalSettings::FromEnvironment(), why_not);
+  const NativeTerminalSettings terminal_settings = NativeTerminalSettings::FromEnvironment();
+  auto terminal = NativeTerminal::Open(terminal_settings, why_not);
   if (!terminal) {
     std::fprintf(stderr, "kestrilon: %s\n", why_not.c_str());
     return kNoTerminalStatus;
@@ -241,6 +243,7 @@ int main(int argc, char** argv) {
   // The report could not reach standard output (kept for after the restore
   // and written only now, when that is the console).
   if (terminal->stdout_failed()) status = error::kDeviceIoError;
+  if (!terminal_settings.warning.empty()) std::fprintf(stderr, "kestrilon: %s\n", terminal_settings.warning.c_str());
   // The report names the error as the program knows it; this line says
   // which file and why, in the system's words, below the restored report.
   if (status != 0 && files.last_failure()) PrintFileFailure(*files.last_failure());

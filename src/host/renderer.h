@@ -6,18 +6,22 @@
 //
 // Blinking: with software blink a blinking cell is drawn normally in the
 // visible half of the blink cycle and as a blank of its background in the
-// hidden half; with terminal blink it carries the blink attribute instead.
+// hidden half; with terminal blink it carries the blink attribute instead;
+// steady, it is drawn like any other cell.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/text_screen.h"
 
 namespace kestrilon {
 
-enum class BlinkMode { kSoftware, kTerminal };
+// Software: redrawn shown and hidden in turn. Terminal: the blink attribute.
+// Steady: drawn as any other cell, never blinking.
+enum class BlinkMode { kSoftware, kTerminal, kSteady };
 
 struct RunStyle {
   std::uint8_t fg = 7;   // PC colour 0-15
@@ -71,7 +75,16 @@ class ScreenRenderer {
     friend bool operator==(const Shown&, const Shown&) = default;
   };
 
+  struct BlinkingCell {
+    int row;
+    int col;
+    std::uint8_t ch;
+  };
+  // A repaint for a blink toggle alone.
+  void paint_blink_toggle(bool blink_hidden, RunSink& sink);
+
   BlinkMode mode_;
+  std::vector<BlinkingCell> blinking_;  // the shown rows' blinking cells, in screen order
   int first_row_ = 1;
   int last_row_ = TextScreen::kRows;
   std::array<Shown, TextScreen::kRows * TextScreen::kCols> shown_{};

@@ -50,6 +50,15 @@ void RestoreAtExit() {
   std::abort();
 }
 
+BlinkMode RendererBlink(BlinkSetting setting) {
+  switch (setting) {
+    case BlinkSetting::kTerminal: return BlinkMode::kTerminal;
+    case BlinkSetting::kOff: return BlinkMode::kSteady;
+    case BlinkSetting::kSoftware: break;
+  }
+  return BlinkMode::kSoftware;
+}
+
 // A terminfo string, or nothing when the terminal has none.
 const char* Capability(const char* name) {
   char* value = tigetstr(name);
@@ -136,8 +145,9 @@ class CursesSink : public RunSink {
 
 TerminalSettings TerminalSettings::FromEnvironment() {
   TerminalSettings settings;
-  const char* blink = std::getenv("KESTRILON_BLINK");
-  settings.terminal_blink = blink != nullptr && std::strcmp(blink, "terminal") == 0;
+  BlinkChoice blink = ParseBlinkSetting(std::getenv("KESTRILON_BLINK"));
+  settings.blink = blink.setting;
+  settings.warning = std::move(blink.warning);
   const char* mouse = std::getenv("KESTRILON_MOUSE");
   settings.mouse = mouse == nullptr || std::strcmp(mouse, "off") != 0;
   settings.escape_delay_ms =
@@ -147,7 +157,7 @@ TerminalSettings TerminalSettings::FromEnvironment() {
 
 TerminalHost::TerminalHost(const TerminalSettings& settings)
     : settings_(settings),
-      renderer_(settings.terminal_blink ? BlinkMode::kTerminal : BlinkMode::kSoftware) {}
+      renderer_(RendererBlink(settings.blink)) {}
 
 std::unique_ptr<TerminalHost> TerminalHost::Open(const TerminalSettings& settings, std::string& why_not) {
   if (g_active != nullptr) {
@@ -272,6 +282,12 @@ bool TerminalHost::start(std::string& why_not) {
 
   curs_set(0);
   cursor_shown_ = 0;
+  // Until curses has once come back from endwin(), it treats itself as a
+  // low-level terminfo user and flushes its output after every cursor
+  // move: a frame went out in one write per run (three for a blink
+  // toggle), and a write to a terminal costs far more than the frame. One
+  // round trip before anything is drawn, and each frame is one write.
+  endwin();
   layout_dirty_ = true;
   paint(SteadyNow());
   if (mouse_reporting_) {
@@ -536,7 +552,7 @@ void TerminalHost::paint(Micros now) {
     update_view();
   }
   if (!view_.too_small && screen_ != nullptr) {
-    const bool hidden = !settings_.terminal_blink && (now / kBlinkHalfPeriod) % 2 == 1;
+    const bool hidden = settings_.blink == BlinkSetting::kSoftware && (now / kBlinkHalfPeriod) % 2 == 1;
     if (renderer_.needs_paint(*screen_, hidden)) {
       CursesSink sink(colour_mode_, view_);
       renderer_.paint(*screen_, hidden, sink);

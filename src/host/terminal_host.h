@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/blink_setting.h"
 #include "host/colour_map.h"
 #include "host/key_translation.h"
 #include "host/renderer.h"
@@ -32,15 +33,18 @@ struct screen;  // curses' SCREEN
 namespace kestrilon {
 
 struct TerminalSettings {
-  // Use the terminal's own blink attribute instead of blinking in software.
-  bool terminal_blink = false;
+  // How blinking cells are shown (KESTRILON_BLINK).
+  BlinkSetting blink = BlinkSetting::kSoftware;
+  // For standard error once the run is over: a setting that was not
+  // understood. Empty when all were.
+  std::string warning;
   // Ask the terminal for mouse reports (when its description says it has a
   // mouse). Off, the terminal keeps the mouse for its own text selection.
   bool mouse = true;
   // Milliseconds curses waits after Esc for the rest of a key sequence.
   int escape_delay_ms = 25;
 
-  // KESTRILON_BLINK=terminal selects terminal_blink; KESTRILON_MOUSE=off
+  // KESTRILON_BLINK=software, terminal or off sets blink; KESTRILON_MOUSE=off
   // clears mouse; ESCDELAY, SSH_CONNECTION and SSH_TTY give the escape
   // delay (EscapeDelayMs).
   static TerminalSettings FromEnvironment();

@@ -92,6 +92,40 @@ TEST(Renderer, SoftwareBlinkHidesBlinkingCellsInTheHiddenHalf) {
   EXPECT_FALSE(renderer.needs_paint(screen, true));  // no timer needed any more
 }
 
+// A toggle with nothing else changed draws the blinking cells alone, in runs
+// split where the cells are apart, on another row or in another colour;
+// a toggle together with a change draws both.
+TEST(Renderer, ABlinkToggleDrawsTheBlinkingCellsInRuns) {
+  TextScreen screen;
+  Put(screen, 3, 5, "AB", 14, 0, true);
+  Put(screen, 3, 7, "c", 14, 0);  // not blinking: splits the row's runs
+  Put(screen, 3, 8, "D", 14, 0, true);
+  Put(screen, 3, 9, "E", 0, 7, true);
+  Put(screen, 4, 1, "F", 14, 0, true);
+  Put(screen, 25, 80, "G", 14, 0, true);
+  ScreenRenderer renderer(BlinkMode::kSoftware);
+  RunLog log;
+  renderer.paint(screen, false, log);
+  log.take();
+
+  renderer.paint(screen, true, log);
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"3,5 14/0   ", "3,8 14/0  ", "3,9 0/7  ", "4,1 14/0  ",
+                                                   "25,80 14/0  "}));
+  renderer.paint(screen, true, log);  // the same phase again: nothing
+  EXPECT_TRUE(log.take().empty());
+  renderer.paint(screen, false, log);
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"3,5 14/0 AB", "3,8 14/0 D", "3,9 0/7 E", "4,1 14/0 F",
+                                                   "25,80 14/0 G"}));
+
+  Put(screen, 3, 7, "x", 14, 0);
+  Put(screen, 4, 1, "F", 14, 0, false);  // stops blinking
+  renderer.paint(screen, true, log);
+  // F was shown and stays: nothing to draw there.
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"3,5 14/0   x ", "3,9 0/7  ", "25,80 14/0  "}));
+  renderer.paint(screen, false, log);
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"3,5 14/0 AB", "3,8 14/0 D", "3,9 0/7 E", "25,80 14/0 G"}));
+}
+
 TEST(Renderer, TerminalBlinkUsesTheBlinkAttribute) {
   TextScreen screen;
   Put(screen, 1, 1, "XY", 14, 0, true);
@@ -103,6 +137,21 @@ TEST(Renderer, TerminalBlinkUsesTheBlinkAttribute) {
   EXPECT_EQ(runs[0], "1,1 14/0 blink XY");
   EXPECT_FALSE(renderer.software_blinking());
   EXPECT_FALSE(renderer.needs_paint(screen, false));
+}
+
+TEST(Renderer, SteadyBlinkDrawsBlinkingCellsAsTheyAreAndNeedsNoTimer) {
+  TextScreen screen;
+  Put(screen, 5, 5, "XY", 14, 0, true);
+  ScreenRenderer renderer(BlinkMode::kSteady);
+  RunLog log;
+  renderer.paint(screen, true, log);  // a hidden half changes nothing
+  const auto runs = log.take();
+  ASSERT_GE(runs.size(), 6u);
+  EXPECT_EQ(runs[4], "5,1 7/0     ");
+  EXPECT_EQ(runs[5], "5,5 14/0 XY");
+  EXPECT_FALSE(renderer.software_blinking());
+  EXPECT_FALSE(renderer.needs_paint(screen, false));
+  EXPECT_FALSE(renderer.needs_paint(screen, true));
 }
 
 TEST(Renderer, AShortViewDrawsOnlyItsRowsAndRedrawsThemWhenItMoves) {

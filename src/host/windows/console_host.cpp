@@ -1,5 +1,7 @@
 #include "host/windows/console_host.h"
 
+#include "host/blink_setting.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -130,14 +132,15 @@ class ConsoleCellSink : public RunSink {
 
 ConsoleSettings ConsoleSettings::FromEnvironment() {
   ConsoleSettings settings;
-  const char* blink = std::getenv("KESTRILON_BLINK");
-  settings.steady_blink = blink != nullptr && (std::strcmp(blink, "off") == 0 || std::strcmp(blink, "terminal") == 0);
+  BlinkChoice blink = ParseBlinkSetting(std::getenv("KESTRILON_BLINK"));
+  settings.steady_blink = blink.setting != BlinkSetting::kSoftware;
+  settings.warning = std::move(blink.warning);
   return settings;
 }
 
 ConsoleHost::ConsoleHost(const ConsoleSettings& settings)
     : settings_(settings),
-      renderer_(settings.steady_blink ? BlinkMode::kTerminal : BlinkMode::kSoftware),
+      renderer_(settings.steady_blink ? BlinkMode::kSteady : BlinkMode::kSoftware),
       cells_(static_cast<std::size_t>(TextScreen::kRows * TextScreen::kCols), ConsoleCell{L' ', 0x07}),
       dirty_(TextScreen::kRows) {}
 

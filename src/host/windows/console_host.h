@@ -35,6 +35,9 @@ struct ConsoleSettings {
   // Blinking cells shown steadily (KESTRILON_BLINK=off, or =terminal: the
   // console has no blink of its own).
   bool steady_blink = false;
+  // For standard error once the run is over: a setting that was not
+  // understood. Empty when all were.
+  std::string warning;
 
   static ConsoleSettings FromEnvironment();
 };

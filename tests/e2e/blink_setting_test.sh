@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# KESTRILON_BLINK=off: the highlight and "ENTER" stay shown, without the
+# blink attribute, however long one watches (2 s here); an unknown value blinks in
+# software and says so on standard error once the run is over.
+source "$(dirname "$0")/lib.sh"
+
+dir=$(case_dir steady)
+menu "$dir/MENU.DAT" 13
+start steady "$dir" -- KESTRILON_BLINK=off || true
+wait_screen steady -- --menu "$dir/MENU.DAT" --software-blink >/dev/null || fail "steady: first screen"
+phases=""
+end=$(deadline 2)
+while in_time "$end"; do
+  capture steady "$TMPROOT/steady.capture"
+  if ! phase=$($CELLS diff "$TMPROOT/steady.capture" --menu "$dir/MENU.DAT" --software-blink); then
+    echo "$phase"
+    fail "steady: screen differs"
+    break
+  fi
+  phases+=" ${phase#blink: }"
+  sleep 0.05
+done
+case $phases in
+  *hidden* | *mixed* | "") fail "steady: phases seen:$phases" ;;
+  *) pass "steady: the highlight stayed shown, no blink attribute ($(wc -w <<<"$phases") looks in 2 s)" ;;
+esac
+keys steady Escape
+check_exit steady 0
+stop steady
+
+# An unknown value: blinking in software, and one line on standard error.
+dir=$(case_dir unknown)
+menu "$dir/MENU.DAT" 13
+PRE_EXEC="exec 2>$(printf %q "$TMPROOT/unknown.err"); " start unknown "$dir" -- KESTRILON_BLINK=fast || true
+wait_screen unknown -- --menu "$dir/MENU.DAT" --software-blink >/dev/null || fail "unknown: first screen"
+phases=""
+end=$(deadline 2)
+while in_time "$end"; do
+  capture unknown "$TMPROOT/unknown.capture"
+  phase=$($CELLS diff "$TMPROOT/unknown.capture" --menu "$dir/MENU.DAT" --software-blink) || break
+  phases+=" ${phase#blink: }"
+  sleep 0.1
+done
+case $phases in
+  *shown*hidden* | *hidden*shown*) pass "unknown value: blinks in software" ;;
+  *) fail "unknown value: phases seen:$phases" ;;
+esac
+[ -s "$TMPROOT/unknown.err" ] && fail "unknown value: warned before the run ended: $(cat "$TMPROOT/unknown.err")"
+keys unknown Escape
+check_exit unknown 0
+want="kestrilon: KESTRILON_BLINK=fast is not software, terminal or off; the highlight blinked in software"
+if [ "$(cat "$TMPROOT/unknown.err")" = "$want" ]; then
+  pass "unknown value: one warning line after the run"
+else
+  fail "unknown value: standard error holds: $(cat -A "$TMPROOT/unknown.err")"
+fi
+stop unknown
+
+e2e_finish
