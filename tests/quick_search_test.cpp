@@ -479,5 +479,67 @@ INSTANTIATE_TEST_SUITE_P(, QuickSearchRandom,
                            return "Seed" + std::to_string(info.param.seed);
                          });
 
+// F1 pressed at any step of a search that wraps into the next column: a
+// step that the search takes (a MoveDown) is one unit, so F1 waits until it
+// has returned. The help screen then finds the selection whole (no WrapFlag
+// left over, one title highlighted where the selection says), and an arrow
+// on the help screen moves from there without writing over rows 24 and 25.
+TEST(QuickSearch, F1DuringAWrappingSearchWaitsForTheStepToEnd) {
+  // Typing Z from entry 1 walks to entry 14, crossing from entry 12 at the
+  // foot of column 1 to entry 13 at the top of column 2.
+  std::vector<std::string> lines = NumberedMenu(20);
+  lines[13] = "Zulu";
+  // The steps from taking the Z until the key loop waits again; one of
+  // them finds the selection in mid-wrap (entry 24, the row's next column).
+  int steps_of_search = 0;
+  bool mid_wrap_seen = false;
+  {
+    ProgramRun reference(lines);
+    reference.each_step = [&](std::size_t keys_taken) {
+      if (keys_taken != 1) return;
+      ++steps_of_search;
+      mid_wrap_seen |= reference.state().WrapFlag == 1;
+    };
+    const std::vector<Snapshot> rests = reference.Play({Typed('Z')});
+    ASSERT_EQ(rests.back().selection.SelIndex, 14);
+  }
+  ASSERT_GT(steps_of_search, 13);
+  ASSERT_TRUE(mid_wrap_seen);
+  for (int offset = 0; offset < steps_of_search; ++offset) {
+    SCOPED_TRACE("F1 at step " + std::to_string(offset) + " of the search");
+    ProgramRun run(lines);
+    int step_of_search = 0;
+    std::optional<Selection> at_help;
+    int wrap_at_help = -1;
+    std::vector<int> highlighted_at_help;
+    run.each_step = [&](std::size_t keys_taken) {
+      if (keys_taken == 1 && step_of_search++ == offset) run.host.press_at_step(kKeyF1, run.host.steps());
+      if (at_help || !run.state().events.help_active) return;
+      at_help = run.state().selection;
+      wrap_at_help = run.state().WrapFlag;
+      for (int entry = 1; entry <= 20; ++entry)
+        if (IsHighlightCell(run.host.screen().at(RowOf(entry), ColOf(entry)))) highlighted_at_help.push_back(entry);
+    };
+    const std::vector<Snapshot> rests = run.Play({Typed('Z'), kKeyDown});
+    ASSERT_TRUE(at_help.has_value()) << "the help screen never showed";
+    const int index = at_help->SelIndex;
+    EXPECT_EQ(wrap_at_help, 0);
+    EXPECT_EQ(at_help->SelRow, RowOf(index));
+    EXPECT_EQ(at_help->SelCol, ColOf(index));
+    EXPECT_EQ(highlighted_at_help, std::vector<int>{index});
+    // Down on the help screen: one entry on, and the help text's last rows
+    // stay as the help screen drew them.
+    ASSERT_EQ(rests.size(), 3u);
+    const Snapshot& help = rests[1];
+    const Snapshot& after_down = rests[2];
+    EXPECT_EQ(after_down.selection.SelIndex, index + 1);
+    EXPECT_EQ(after_down.selection.SelRow, RowOf(index + 1));
+    EXPECT_EQ(after_down.selection.SelCol, ColOf(index + 1));
+    for (int row : {24, 25})
+      for (int col = 1; col <= TextScreen::kCols; ++col)
+        EXPECT_EQ(after_down.screen.at(row, col), help.screen.at(row, col)) << "row " << row << " col " << col;
+  }
+}
+
 }  // namespace
 }  // namespace kestrilon::testing

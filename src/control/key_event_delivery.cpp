@@ -1,7 +1,8 @@
 // step(): takes the keys that have arrived and delivers pending trapped
 // presses, in arm order. The rules:
-//  - while a navigation handler runs, nothing is delivered (presses are
-//    held, at most one per key);
+//  - while a navigation handler runs, or a navigation step that the quick
+//    search takes, nothing is delivered (presses are held, at most one per
+//    key);
 //  - F1 is never delivered while the help screen runs (it never returns, so
 //    its event stays running), nor once a batch file is being created;
 //  - navigation handlers wait until the first highlight has been drawn, and
@@ -33,6 +34,7 @@ bool Program::Deliverable(KeyEvent event) const {
   const KeyEvents& events = machine_.state.events;
   const KeyEventRecord& record = events[event];
   if (!record.armed || !record.pending || record.running || !record.handler) return false;
+  if (events.search_steps > 0) return false;
   for (KeyEvent other : kArmOrder)
     if (IsNavigation(other) && events[other].running) return false;
   if (!IsNavigation(event)) return !events.f1_dead;

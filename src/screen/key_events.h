@@ -47,6 +47,11 @@ struct KeyEvents {
   // Above 0 while the core is somewhere a navigation handler must not run
   // (inside a quick search, a launch or a quit). Presses are held meanwhile.
   int navigation_holds = 0;
+  // Above 0 while the quick search takes one of its navigation steps (a
+  // MoveDown). Such a step is one unit, as a navigation handler is: nothing
+  // at all is delivered until it has returned, F1 included, so no handler
+  // ever finds the selection half moved.
+  int search_steps = 0;
   // Set when the help screen takes over: the work it interrupted is
   // abandoned, so that work's holds no longer apply.
   bool help_active = false;
@@ -66,6 +71,18 @@ struct KeyEvents {
 };
 
 // Holds navigation handlers for as long as it lives.
+// Marks a navigation step the quick search takes, for as long as it runs.
+class SearchStep {
+ public:
+  explicit SearchStep(KeyEvents& events) : events_(events) { ++events_.search_steps; }
+  ~SearchStep() { --events_.search_steps; }
+  SearchStep(const SearchStep&) = delete;
+  SearchStep& operator=(const SearchStep&) = delete;
+
+ private:
+  KeyEvents& events_;
+};
+
 class NavigationHold {
  public:
   explicit NavigationHold(KeyEvents& events) : events_(events) { ++events_.navigation_holds; }

@@ -9,6 +9,16 @@
 
 namespace kestrilon {
 
+namespace {
+
+// One step of the walk: a unit for event delivery, like a handler.
+void SearchMoveDown(Machine& m) {
+  SearchStep unit(m.state.events);
+  MoveDown(m);
+}
+
+}  // namespace
+
 Resume QuickSearch(Machine& m) {
   // The selection must move only through the search's own steps.
   NavigationHold hold(m.state.events);
@@ -23,12 +33,12 @@ Resume QuickSearch(Machine& m) {
 
   m.hook.step();
   if (s.SelIndex < state.menu.EntryCount) {
-    MoveDown(m);
+    SearchMoveDown(m);
     for (int entry = s.SelIndex; entry <= state.menu.EntryCount; ++entry) {
       m.hook.step();
       const std::string& title = state.menu.Title(entry);
       if (title.compare(0, state.SearchText.size(), state.SearchText) == 0) return Resume::kPollStep;
-      MoveDown(m);
+      SearchMoveDown(m);
     }
   }
   DrawTitleNormal(m, s.SelIndex, s.SelRow, s.SelCol);
