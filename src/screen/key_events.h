@@ -70,28 +70,29 @@ struct KeyEvents {
   const KeyEventRecord& operator[](KeyEvent event) const { return records[static_cast<int>(event)]; }
 };
 
-// Holds navigation handlers for as long as it lives.
-// Marks a navigation step the quick search takes, for as long as it runs.
-class SearchStep {
+// Adds one to a counter for as long as it lives, so that no exit path (a
+// restart, a fatal error) can leave the count raised.
+class ScopedCount {
  public:
-  explicit SearchStep(KeyEvents& events) : events_(events) { ++events_.search_steps; }
-  ~SearchStep() { --events_.search_steps; }
-  SearchStep(const SearchStep&) = delete;
-  SearchStep& operator=(const SearchStep&) = delete;
+  explicit ScopedCount(int& count) : count_(count) { ++count_; }
+  ~ScopedCount() { --count_; }
+  ScopedCount(const ScopedCount&) = delete;
+  ScopedCount& operator=(const ScopedCount&) = delete;
 
  private:
-  KeyEvents& events_;
+  int& count_;
 };
 
-class NavigationHold {
+// Holds navigation handlers for as long as it lives.
+class NavigationHold : public ScopedCount {
  public:
-  explicit NavigationHold(KeyEvents& events) : events_(events) { ++events_.navigation_holds; }
-  ~NavigationHold() { --events_.navigation_holds; }
-  NavigationHold(const NavigationHold&) = delete;
-  NavigationHold& operator=(const NavigationHold&) = delete;
+  explicit NavigationHold(KeyEvents& events) : ScopedCount(events.navigation_holds) {}
+};
 
- private:
-  KeyEvents& events_;
+// Marks a navigation step the quick search takes, for as long as it runs.
+class SearchStep : public ScopedCount {
+ public:
+  explicit SearchStep(KeyEvents& events) : ScopedCount(events.search_steps) {}
 };
 
 }  // namespace kestrilon

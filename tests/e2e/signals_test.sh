@@ -34,6 +34,18 @@ go_to() {
   esac
 }
 
+# report_waits NAME TEXT STATUS: TEXT and "Hit any key to return to system"
+# are on screen, the run waits, and a key then ends it with STATUS.
+report_waits() {
+  local name=$1 text=$2 status=$3
+  wait_text "$name" "$text" 5 && wait_text "$name" "Hit any key to return to system" 5 ||
+    fail "$name: no \"$text\" report; pane: $(pane_text "$name" | grep -v '^$' | tail -3)"
+  sleep 0.5
+  [ -s "$TMPROOT/$name.status" ] && fail "$name: ended without waiting for a key"
+  keys "$name" x
+  check_exit "$name" "$status" 5 && pass "$name: \"$text\", status $status"
+}
+
 # state | signal | expected status
 while IFS='|' read -r -u 3 state signal status; do
   name="$state-$signal"
@@ -108,11 +120,7 @@ make_menu "$dir"
 if start "$name" "$dir" -- sh -c 'ulimit -f 0; exec "$0"' {}; then
   if go_to "$name" "$dir" menu; then
     keys "$name" Down Enter
-    wait_text "$name" "Disk full in module " 5 && wait_text "$name" "Hit any key to return to system" 5 ||
-      fail "$name: no Disk full report; pane: $(pane_text "$name" | grep -v '^$' | tail -3)"
-    sleep 0.5
-    keys "$name" x
-    check_exit "$name" 61 5 && pass "$name: Disk full, status 61"
+    report_waits "$name" "Disk full in module " 61
   fi
 fi
 check_no_batch "$dir"
@@ -146,11 +154,7 @@ make_menu "$dir"
 start "$name" "$dir"
 if go_to "$name" "$dir" prompt; then
   keys "$name" C-c
-  wait_text "$name" "*Break*" 5 && wait_text "$name" "Hit any key to return to system" 5 ||
-    fail "$name: no break report; pane: $(pane_text "$name" | grep -v '^$' | tail -3)"
-  sleep 0.5
-  keys "$name" x
-  check_exit "$name" 130 5 && pass "$name: break, status 130"
+  report_waits "$name" "*Break*" 130
 fi
 check_no_batch "$dir"
 stop "$name"
