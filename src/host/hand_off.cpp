@@ -6,26 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "host/posix_files.h"
 
 namespace kestrilon {
 namespace {
-
-// A descriptor number as written on the command line: decimal digits only.
-bool ParseDescriptor(std::string_view text, int& fd) {
-  if (text.empty() || text.size() > 10) return false;
-  long long value = 0;
-  for (char ch : text) {
-    if (ch < '0' || ch > '9') return false;
-    value = value * 10 + (ch - '0');
-  }
-  if (value > INT_MAX) return false;
-  fd = static_cast<int>(value);
-  return true;
-}
 
 // Waits until a descriptor opened without blocking can take more bytes.
 bool WaitWritable(int fd) {
@@ -47,7 +33,7 @@ HandOff::~HandOff() {
 
 std::unique_ptr<HandOff> HandOff::ToDescriptor(std::string_view number, std::string& why_not) {
   int fd = -1;
-  if (!ParseDescriptor(number, fd)) {
+  if (!ParseHandOffDescriptor(number, fd)) {
     why_not = "--hand-off-fd takes a descriptor number, not '" + std::string(number) + "'";
     return nullptr;
   }

@@ -6,11 +6,26 @@
 // may have replaced or planted one meanwhile.
 #pragma once
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace kestrilon {
+
+// A descriptor number as --hand-off-fd takes it: decimal digits only, up to
+// the largest int.
+inline bool ParseHandOffDescriptor(std::string_view text, int& fd) {
+  if (text.empty() || text.size() > 10) return false;
+  long long value = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+    value = value * 10 + (ch - '0');
+  }
+  if (value > INT_MAX) return false;
+  fd = static_cast<int>(value);
+  return true;
+}
 
 class HandOff {
  public:

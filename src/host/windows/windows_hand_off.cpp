@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 #include "host/hand_off.h"
@@ -17,18 +16,6 @@
 
 namespace kestrilon {
 namespace {
-
-bool ParseDescriptor(std::string_view text, int& fd) {
-  if (text.empty() || text.size() > 10) return false;
-  long long value = 0;
-  for (char ch : text) {
-    if (ch < '0' || ch > '9') return false;
-    value = value * 10 + (ch - '0');
-  }
-  if (value > INT_MAX) return false;
-  fd = static_cast<int>(value);
-  return true;
-}
 
 int ErrorNumberFor(int errno_value) { return errno_value == ENOSPC ? error::kDiskFull : error::kDeviceIoError; }
 
@@ -43,7 +30,7 @@ HandOff::~HandOff() {
 
 std::unique_ptr<HandOff> HandOff::ToDescriptor(std::string_view number, std::string& why_not) {
   int fd = -1;
-  if (!ParseDescriptor(number, fd)) {
+  if (!ParseHandOffDescriptor(number, fd)) {
     why_not = "--hand-off-fd takes a descriptor number, not '" + std::string(number) + "'";
     return nullptr;
   }
