@@ -65,6 +65,23 @@ run_shell_command() {
   wait_file "$3" || fail "$1: the shell did not run: $2"
 }
 
+# shell_pwd NAME: the folder the shell of session NAME is in.
+shell_pwd() {
+  rm -f "$home/cwd.txt"
+  run_shell_command "$1" "pwd >|'$home/cwd.txt'" "$home/cwd.txt"
+  cat "$home/cwd.txt" 2>/dev/null
+}
+
+# open_menu NAME SHELL-COMMAND COMMAND TITLE: a shell session NAME in which
+# COMMAND (which runs X) is typed; true once the menu shows TITLE.
+open_menu() {
+  shell_session "$1" "$2" "$home" || return 1
+  keys "$1" "$3" Enter
+  wait_text "$1" "$4" && return 0
+  fail "$1: the menu did not show"
+  return 1
+}
+
 t -f /dev/null new-session -d -s keeper -x 80 -y 25 "exec sleep 600"
 t set -g status off
 
@@ -87,18 +104,13 @@ for shell in "${shells[@]}"; do
   # --- Enter: the entry's commands run in this shell.
   case_failures=$FAILURES
   name="$tag-launch"
-  shell_session "$name" "$shell" "$home" || continue
-  keys "$name" "set -C; X" Enter
-  if ! wait_text "$name" "Go There"; then
-    fail "$name: the menu did not show"
-  else
+  if open_menu "$name" "$shell" "set -C; X" "Go There"; then
     keys "$name" Enter
     wait_file "$target/where.txt" || fail "$name: the entry's commands did not run"
     [ "$(cat "$target/where.txt" 2>/dev/null)" = "$target" ] || fail "$name: the entry's cd did not take effect"
     wait_text "$name" "launched-marker" || fail "$name: the entry's echo did not show"
     wait_text "$name" "Type X to Return to Main Menu" || fail "$name: the launch file's last line did not show"
-    run_shell_command "$name" "pwd >../cwd.txt" "$home/cwd.txt"
-    [ "$(cat "$home/cwd.txt" 2>/dev/null)" = "$target" ] || fail "$name: the shell is not where the entry went"
+    [ "$(shell_pwd "$name")" = "$target" ] || fail "$name: the shell is not where the entry went"
     not_found=$(pane_text "$name" | grep -i "not found")
     [ -z "$not_found" ] || fail "$name: a batch line was not a command: $not_found"
     [ -z "$(ls -A "$home/tmp")" ] || fail "$name: the batch file's copy was left: $(ls -A "$home/tmp")"
@@ -112,16 +124,11 @@ for shell in "${shells[@]}"; do
   name="$tag-quit"
   crlf "$drive_c/AUTOEXE.BAT" "echo stale-launch-marker"
   touch -d '1 hour' "$drive_c/AUTOEXE.BAT"  # even newer than the quit file
-  shell_session "$name" "$shell" "$home" || continue
-  keys "$name" "KESTRILON_DRIVE_C='$drive_c' X" Enter
-  if ! wait_text "$name" "Go There"; then
-    fail "$name: the menu did not show"
-  else
+  if open_menu "$name" "$shell" "KESTRILON_DRIVE_C='$drive_c' X" "Go There"; then
     keys "$name" Escape
     wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit file did not run"
-    rm -f "$home/cwd.txt"
-    run_shell_command "$name" "pwd >'$home/cwd.txt'" "$home/cwd.txt"
-    [ "$(cat "$home/cwd.txt")" = "$home" ] || fail "$name: after the quit the shell is in $(cat "$home/cwd.txt"), not where X was typed"
+    cwd=$(shell_pwd "$name")
+    [ "$cwd" = "$home" ] || fail "$name: after the quit the shell is in $cwd, not where X was typed"
     pane_text "$name" | grep -q "stale-launch-marker" && fail "$name: the older launch file ran"
     passed "$name: Esc ran the quit file where X was typed, not the older launch file"
   fi
@@ -131,19 +138,14 @@ for shell in "${shells[@]}"; do
   case_failures=$FAILURES
   name="$tag-again"
   rm -f "$drive_c/AUTOEXE.BAT"
-  shell_session "$name" "$shell" "$home" || continue
-  keys "$name" "set -C; X" Enter
-  if ! wait_text "$name" "Again"; then
-    fail "$name: the menu did not show"
-  else
+  if open_menu "$name" "$shell" "set -C; X" "Again"; then
     keys "$name" "A" Enter  # the quick search finds entry 2
     wait_file "$home/again.txt" || fail "$name: the entry did not run"
     wait_text "$name" "Go There" || fail "$name: the menu did not come back"
     keys "$name" Escape
     wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit after the menu came back did not run"
-    rm -f "$home/cwd.txt"
-    run_shell_command "$name" "pwd >'$home/cwd.txt'" "$home/cwd.txt"
-    [ "$(cat "$home/cwd.txt")" = "$target" ] || fail "$name: the menu came back and quit, but the shell is in $(cat "$home/cwd.txt"), not $target"
+    cwd=$(shell_pwd "$name")
+    [ "$cwd" = "$target" ] || fail "$name: the menu came back and quit, but the shell is in $cwd, not $target"
     [ -e "$home/after.txt" ] && fail "$name: a line after X ran"
     passed "$name: X in an entry brought the menu back, from where the entry left the shell"
   fi
@@ -166,11 +168,7 @@ for f in AUTOEXE.BAT autoexe.bat Autoexe.Bat; do printf 'echo hijack >%s\r\n' $(
 exit \$s
 WRAPPER
   chmod +x "$wrapper"
-  shell_session "$name" "$shell" "$home" || continue
-  keys "$name" "set -C; KESTRILON_BIN='$wrapper' X" Enter
-  if ! wait_text "$name" "Quote-"; then
-    fail "$name: the menu did not show"
-  else
+  if open_menu "$name" "$shell" "set -C; KESTRILON_BIN='$wrapper' X" "Quote-"; then
     keys "$name" "Q" Enter
     wait_text "$name" "? " || fail "$name: no prompt: $(pane_text "$name" | head -3)"
     keys "$name" '$(id -un) *.txt' Enter
@@ -187,11 +185,7 @@ WRAPPER
   case_failures=$FAILURES
   name="$tag-interrupt"
   rm -f "$home/woke.txt"
-  shell_session "$name" "$shell" "$home" || continue
-  keys "$name" "X" Enter
-  if ! wait_text "$name" "Sleep"; then
-    fail "$name: the menu did not show"
-  else
+  if open_menu "$name" "$shell" "X" "Sleep"; then
     keys "$name" "S" Enter
     wait_text "$name" "sleeping-marker" || fail "$name: the entry did not start"
     sleep 0.3
@@ -209,14 +203,10 @@ WRAPPER
   case_failures=$FAILURES
   name="$tag-failed"
   crlf "$menu/AUTOEXE.BAT" "echo stale-marker >'$home/stale.txt'"
-  shell_session "$name" "$shell" "$home" || continue
   # Standard output to a file: the report is written there, without its wait
   # for a key. Drive C's folder is missing, so the launch fails.
   rm -f "$home/status.txt"
-  keys "$name" "KESTRILON_DRIVE_C='$home/no such drive' X >'$home/report.txt'; echo \$? >'$home/status.txt'" Enter
-  if ! wait_text "$name" "Go There"; then
-    fail "$name: the menu did not show"
-  else
+  if open_menu "$name" "$shell" "KESTRILON_DRIVE_C='$home/no such drive' X >'$home/report.txt'; echo \$? >'$home/status.txt'" "Go There"; then
     keys "$name" Enter
     wait_file "$home/status.txt" || fail "$name: X did not end"
     [ "$(cat "$home/status.txt")" = 76 ] || fail "$name: X returned $(cat "$home/status.txt"), want 76"
