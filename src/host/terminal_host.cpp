@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <exception>
 #include <string>
 
@@ -21,6 +23,7 @@
 #include <curses.h>
 
 #include "host/cp437.h"
+#include "host/narrow_glyphs.h"
 #include "host/escape_delay.h"
 #include "host/mouse_report.h"
 #include "host/signals.h"
@@ -111,11 +114,50 @@ class QuietInput {
   struct termios saved_ {};
 };
 
+// Whether the locale's character set can show every code page 437 glyph:
+// UTF-8 can; ISO-8859-1 or plain ASCII cannot.
+bool LocaleShowsAllGlyphs() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// Whether the locale's character set has `glyph`.
+bool LocaleHas(wchar_t glyph) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, glyph, &state) != static_cast<std::size_t>(-1);
+}
+
+// One cell's glyph in curses' form. In a locale that lacks the glyph, its
+// line-drawing form (through the terminal's alternate character set) or
+// its nearest ASCII character.
+void SetGlyph(cchar_t& cell, char32_t glyph, attr_t attributes, short pair, bool narrow_locale) {
+  const wchar_t wide = static_cast<wchar_t>(glyph);
+  if (!narrow_locale || LocaleHas(wide)) {
+    const wchar_t text[2] = {wide, L'\0'};
+    setcchar(&cell, text, attributes, pair, nullptr);
+    return;
+  }
+  const NarrowGlyph narrow = NarrowGlyphFor(glyph);
+  if (narrow.line_drawing != 0) {
+    wchar_t text[CCHARW_MAX + 1] = {};
+    attr_t line_attributes = A_NORMAL;
+    short ignored_pair = 0;
+    getcchar(NCURSES_WACS(static_cast<unsigned char>(narrow.line_drawing)), text, &line_attributes, &ignored_pair,
+             nullptr);
+    setcchar(&cell, text, attributes | (line_attributes & A_ALTCHARSET), pair, nullptr);
+    return;
+  }
+  const wchar_t text[2] = {static_cast<wchar_t>(narrow.ascii), L'\0'};
+  setcchar(&cell, text, attributes, pair, nullptr);
+}
+
 // Draws renderer runs into stdscr through the code page 437 glyph table, at
 // the places the view gives the screen's cells.
 class CursesSink : public RunSink {
  public:
-  CursesSink(ColourMode mode, const ScreenView& view) : mode_(mode), view_(view) {}
+  CursesSink(ColourMode mode, const ScreenView& view, bool narrow_locale)
+      : mode_(mode), view_(view), narrow_locale_(narrow_locale) {}
 
   void draw_run(int row, int col, RunStyle style, std::string_view bytes) override {
     const std::optional<TerminalPosition> at = view_.TerminalPositionOf(ScreenCell{row, col});
@@ -128,8 +170,7 @@ class CursesSink : public RunSink {
     cchar_t cells[TextScreen::kCols];
     const int count = static_cast<int>(std::min<std::size_t>(bytes.size(), TextScreen::kCols));
     for (int i = 0; i < count; ++i) {
-      const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(bytes[i]))), L'\0'};
-      setcchar(&cells[i], glyph, attributes, look.pair, nullptr);
+      SetGlyph(cells[i], Cp437Glyph(static_cast<std::uint8_t>(bytes[i])), attributes, look.pair, narrow_locale_);
     }
     // Drawn in place: no cursor advance, no wrapping, no scrolling at the
     // bottom right corner.
@@ -139,6 +180,7 @@ class CursesSink : public RunSink {
  private:
   ColourMode mode_;
   const ScreenView& view_;
+  bool narrow_locale_;
 };
 
 }  // namespace
@@ -171,6 +213,7 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const TerminalSettings& setting
 
 bool TerminalHost::start(std::string& why_not) {
   ChooseLocale();
+  narrow_locale_ = !LocaleShowsAllGlyphs();
 
   tty_in_ = std::fopen("/dev/tty", "re");
   if (tty_in_ == nullptr) {
@@ -554,7 +597,7 @@ void TerminalHost::paint(Micros now) {
   if (!view_.too_small && screen_ != nullptr) {
     const bool hidden = settings_.blink == BlinkSetting::kSoftware && (now / kBlinkHalfPeriod) % 2 == 1;
     if (renderer_.needs_paint(*screen_, hidden)) {
-      CursesSink sink(colour_mode_, view_);
+      CursesSink sink(colour_mode_, view_, narrow_locale_);
       renderer_.paint(*screen_, hidden, sink);
       drew = true;
     }

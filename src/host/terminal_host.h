@@ -127,6 +127,9 @@ class TerminalHost : public Terminal {
   const TextScreen* screen_ = nullptr;
   ScreenRenderer renderer_;
   ColourMode colour_mode_ = ColourMode::kNone;
+  // The locale cannot show every glyph: those it lacks are drawn in their
+  // line-drawing or ASCII forms.
+  bool narrow_locale_ = false;
   bool layout_dirty_ = true;
   int window_rows_ = 0;
   int window_cols_ = 0;
