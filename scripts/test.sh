@@ -7,8 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 # Tools that checks need and skip themselves without: the memcheck run of
-# the long-run test (valgrind) and the zsh runs of the calling script.
-./scripts/install-deps.sh valgrind zsh
+# the long-run test (valgrind), the zsh runs of the calling script, and the
+# locale sources for the ISO-8859-1 screen test (locales).
+./scripts/install-deps.sh valgrind zsh locales
 jobs=$(nproc)
 passed=0
 log=$(mktemp)
