@@ -14,6 +14,7 @@
 #     where its commands left the shell, and the lines after that X do not
 #     run;
 #   - Ctrl+C during a launched command leaves no file behind;
+#   - on a new account the first X makes the menu from the example;
 #   - a run that ends with a non-zero status runs nothing, not even the file
 #     an earlier run left.
 # Run as: bash tests/e2e/shell_script_test.sh <kestrilon-binary> <source-dir>
@@ -43,16 +44,18 @@ passed() {
   [ "$FAILURES" -eq "$case_failures" ] && pass "$1"
 }
 
-# shell_session NAME SHELL-COMMAND HOME: an interactive shell with a clean
-# environment in session NAME, the calling script sourced. Returns once the
-# shell has sourced it.
+# shell_session NAME SHELL-COMMAND HOME [SETTING]: an interactive shell with
+# a clean environment in session NAME, the calling script sourced. SETTING
+# stands in for KESTRILON_HOME="HOME/menu dir" (empty: no setting at all).
+# Returns once the shell has sourced it.
 shell_session() {
   local name=$1 shell=$2 home=$3
   q() { printf %q "$1"; }
+  local setting=${4-KESTRILON_HOME=$(q "$home/menu dir")}
   mkdir -p "$home/tmp"
   rm -f "$home/sourced"
   local inner="exec env -i TERM=\"\$TERM\" HOME=$(q "$home") PATH=$(q "$PATH") TMPDIR=$(q "$home/tmp") PS1='$ ' \
-KESTRILON_HOME=$(q "$home/menu dir") KESTRILON_BIN=$(q "$KBIN") KESTRILON_SOUND=off KESTRILON_BLINK=terminal $shell"
+$setting KESTRILON_BIN=$(q "$KBIN") KESTRILON_SOUND=off KESTRILON_BLINK=terminal $shell"
   t new-session -d -s "$name" -x 80 -y 25 -c "$home" "sh -c $(q "$inner")"
   keys "$name" ". $(q "$SCRIPT") && : >$(q "$home/sourced")" Enter
   wait_file "$home/sourced" || { fail "$name: the shell did not source the script"; return 1; }
@@ -67,9 +70,10 @@ run_shell_command() {
 
 # shell_pwd NAME: the folder the shell of session NAME is in.
 shell_pwd() {
-  rm -f "$home/cwd.txt"
-  run_shell_command "$1" "pwd >|'$home/cwd.txt'" "$home/cwd.txt"
-  cat "$home/cwd.txt" 2>/dev/null
+  local file="$TMPROOT/$1.cwd"
+  rm -f "$file"
+  run_shell_command "$1" "pwd >|'$file'" "$file"
+  cat "$file" 2>/dev/null
 }
 
 # open_menu NAME SHELL-COMMAND COMMAND TITLE: a shell session NAME in which
@@ -196,6 +200,32 @@ WRAPPER
     [ -z "$(ls -A "$home/tmp")" ] || fail "$name: files left in TMPDIR: $(ls -A "$home/tmp")"
     check_no_partial "$menu"
     passed "$name: Ctrl+C in a launched command left nothing behind"
+  fi
+  stop "$name"
+
+  # --- A new account: no menu folder at all. X makes ~/.config/kestrilon
+  # with the example menu, says so, and shows it; its "List Files" lists the
+  # folder where X was typed, and Esc leaves the shell there.
+  case_failures=$FAILURES
+  name="$tag-first"
+  fresh=$(case_dir "$tag-fresh")
+  mkdir -p "$fresh/project" && : >"$fresh/project/marker-file-in-project"
+  if shell_session "$name" "$shell" "$fresh" ""; then
+    keys "$name" "cd project && X 2>'$fresh/stderr.txt'" Enter
+    wait_text "$name" "List Files" || fail "$name: the example menu did not show"
+    keys "$name" Enter
+    wait_text "$name" "marker-file-in-project" || fail "$name: List Files did not list the folder where X was typed"
+    keys "$name" Enter  # "Press Enter to go on"; the entry ends in X
+    sleep 0.5
+    wait_text "$name" "List Files" || fail "$name: the menu did not come back"
+    keys "$name" Escape
+    wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit did not run"
+    [ "$(grep -cF "$fresh/.config/kestrilon/MENU.DAT" "$fresh/stderr.txt")" = 1 ] ||
+      fail "$name: no line said where the menu is: $(cat "$fresh/stderr.txt")"
+    cmp -s "$KSRC/examples/MENU.DAT" "$fresh/.config/kestrilon/MENU.DAT" || fail "$name: the example menu was not copied"
+    cwd=$(shell_pwd "$name")
+    [ "$cwd" = "$fresh/project" ] || fail "$name: after Esc the shell is in $cwd, not $fresh/project"
+    passed "$name: the first X made the menu from the example and ran it where X was typed"
   fi
   stop "$name"
 
