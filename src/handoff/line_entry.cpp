@@ -48,7 +48,8 @@ class Echo {
       m_.screen.set(RowOf(pos), ColOf(pos), cell);
     }
     shown_ = length;
-    m_.screen.show_cursor(true, RowOf(editor.cursor()), ColOf(editor.cursor()));
+    m_.screen.show_cursor(true, RowOf(editor.cursor()), ColOf(editor.cursor()),
+                          editor.insert_mode() ? CursorShape::kInsert : CursorShape::kOvertype);
   }
 
   // The print cursor to column 1 of the row after the line's last character.

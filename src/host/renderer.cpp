@@ -2,7 +2,20 @@
 
 #include <string>
 
+#include <algorithm>
+
 namespace kestrilon {
+
+CursorPlacement PlaceCursor(const TextScreen& screen) {
+  CursorPlacement placement;
+  placement.visible = screen.cursor_visible();
+  placement.row = placement.visible ? screen.cursor_row() : screen.focus_row();
+  placement.col = placement.visible ? screen.cursor_col() : screen.focus_col();
+  placement.row = std::clamp(placement.row, 1, TextScreen::kRows);
+  placement.col = std::clamp(placement.col, 1, TextScreen::kCols);
+  placement.shape = screen.cursor_shape();
+  return placement;
+}
 
 void ScreenRenderer::paint(const TextScreen& screen, bool blink_hidden, RunSink& sink) {
   if (valid_ && screen.version() == version_) {
@@ -54,6 +67,7 @@ void ScreenRenderer::paint(const TextScreen& screen, bool blink_hidden, RunSink&
   version_ = screen.version();
   hidden_ = blink_hidden;
   has_blink_ = has_blink;
+  sink.place_cursor(PlaceCursor(screen));
 }
 
 void ScreenRenderer::paint_blink_toggle(bool blink_hidden, RunSink& sink) {

@@ -30,11 +30,27 @@ struct RunStyle {
   friend bool operator==(const RunStyle&, const RunStyle&) = default;
 };
 
+// Where the terminal's cursor stands after a paint: the typing cursor while
+// a line is typed in (shown, its shape telling the mode); otherwise the
+// screen's focus, with the cursor hidden, so that screen readers and
+// magnifiers that follow the cursor follow the highlight.
+struct CursorPlacement {
+  int row = 1;  // a screen cell, counted from 1
+  int col = 1;
+  bool visible = false;
+  CursorShape shape = CursorShape::kOvertype;
+  friend bool operator==(const CursorPlacement&, const CursorPlacement&) = default;
+};
+
+CursorPlacement PlaceCursor(const TextScreen& screen);
+
 class RunSink {
  public:
   virtual ~RunSink() = default;
   // Draws the code page 437 `bytes` from row, col (counted from 1) on.
   virtual void draw_run(int row, int col, RunStyle style, std::string_view bytes) = 0;
+  // Called once at the end of every paint, after the runs.
+  virtual void place_cursor(const CursorPlacement&) {}
 };
 
 class ScreenRenderer {

@@ -28,6 +28,7 @@
 #include "host/mouse_report.h"
 #include "host/signals.h"
 #include "host/steady_clock.h"
+#include "host/terminal_cursor.h"
 #include "platform/termination.h"
 
 namespace kestrilon {
@@ -177,6 +178,10 @@ class CursesSink : public RunSink {
     mvwadd_wchnstr(stdscr, at->row, at->col, cells, count);
   }
 
+  void place_cursor(const CursorPlacement& placement) override { placed = placement; }
+
+  std::optional<CursorPlacement> placed;
+
  private:
   ColourMode mode_;
   const ScreenView& view_;
@@ -321,6 +326,8 @@ bool TerminalHost::start(std::string& why_not) {
   for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
     if (const char* value = Capability(name)) sequences += value;
   }
+  cursor_shape_control_ = Capability("Ss");
+  if (cursor_shape_control_ != nullptr) sequences += tiparm(cursor_shape_control_, kCursorStyleDefault);
   ArmCrashRestore(out_fd_, sequences, saved_modes_);
 
   curs_set(0);
@@ -376,6 +383,8 @@ void TerminalHost::restore() {
       std::fputs(kMouseReportingOff, tty_out_);
       std::fflush(tty_out_);
     }
+    // The shape the user's terminal is set up with, once the prompt changed it.
+    if (cursor_style_sent_ > kCursorStyleDefault) send_cursor_style(kCursorStyleDefault);
     curs_set(1);
     endwin();  // leaves the alternate screen and resets attributes and modes
   }
@@ -594,11 +603,13 @@ void TerminalHost::paint(Micros now) {
   } else {
     update_view();
   }
+  std::optional<CursorPlacement> cursor;
   if (!view_.too_small && screen_ != nullptr) {
     const bool hidden = settings_.blink == BlinkSetting::kSoftware && (now / kBlinkHalfPeriod) % 2 == 1;
     if (renderer_.needs_paint(*screen_, hidden)) {
       CursesSink sink(colour_mode_, view_, narrow_locale_);
       renderer_.paint(*screen_, hidden, sink);
+      cursor = sink.placed;
       drew = true;
     }
   }
@@ -606,20 +617,37 @@ void TerminalHost::paint(Micros now) {
   last_paint_ = now;
   g_keys_unshown = false;
 
-  std::optional<TerminalPosition> cursor;
-  if (screen_ != nullptr && screen_->cursor_visible()) {
-    cursor = view_.TerminalPositionOf(ScreenCell{std::clamp(screen_->cursor_row(), 1, TextScreen::kRows),
-                                                 std::clamp(screen_->cursor_col(), 1, TextScreen::kCols)});
-  }
-  const int show = cursor ? 1 : 0;
-  if (cursor) wmove(stdscr, cursor->row, cursor->col);
-  if (show != cursor_shown_) {
-    leaveok(stdscr, show ? FALSE : TRUE);
-    curs_set(show);
-    cursor_shown_ = show;
-  }
+  // Without a paint of the screen (the size notice) the cursor is hidden.
+  place_cursor(cursor.value_or(CursorPlacement{}));
   wnoutrefresh(stdscr);
   doupdate();
+  if (pending_cursor_style_ >= 0) {
+    send_cursor_style(pending_cursor_style_);
+    pending_cursor_style_ = -1;
+  }
+}
+
+void TerminalHost::place_cursor(const CursorPlacement& placement) {
+  std::optional<TerminalPosition> at;
+  if (!view_.too_small) at = view_.TerminalPositionOf(ScreenCell{placement.row, placement.col});
+  // Outside the view (a row a 24-row window does not show) the cursor is
+  // hidden and left wherever curses leaves it.
+  const TerminalCursor look = ChooseTerminalCursor(placement, cursor_shape_control_ != nullptr);
+  const int visibility = at ? look.visibility : 0;
+  if (at) wmove(stdscr, at->row, at->col);
+  leaveok(stdscr, at ? FALSE : TRUE);
+  if (visibility != cursor_shown_) {
+    curs_set(visibility);
+    cursor_shown_ = visibility;
+  }
+  if (visibility > 0 && look.style >= 0 && look.style != cursor_style_sent_) pending_cursor_style_ = look.style;
+}
+
+void TerminalHost::send_cursor_style(int style) {
+  if (cursor_shape_control_ == nullptr || tty_out_ == nullptr) return;
+  std::fputs(tiparm(cursor_shape_control_, style), tty_out_);
+  std::fflush(tty_out_);
+  cursor_style_sent_ = style;
 }
 
 void TerminalHost::update_view() {

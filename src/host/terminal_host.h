@@ -99,6 +99,11 @@ class TerminalHost : public Terminal {
   // Repaints what changed, if anything did.
   void paint(Micros now);
   void paint_layout();
+  // Puts the terminal's cursor where the renderer placed it, shown or
+  // hidden, in its shape.
+  void place_cursor(const CursorPlacement& placement);
+  // Sends a DECSCUSR cursor shape, after curses has written its output.
+  void send_cursor_style(int style);
   // In a window of 24 rows, follows the screen's use of row 25.
   void update_view();
 
@@ -136,6 +141,9 @@ class TerminalHost : public Terminal {
   ScreenView view_;
   std::uint64_t view_version_ = 0;  // the screen version view_ was chosen for
   int cursor_shown_ = -1;  // the curs_set state last set
+  const char* cursor_shape_control_ = nullptr;  // terminfo's Ss, when the terminal has it
+  int cursor_style_sent_ = -1;  // the DECSCUSR parameter last sent; -1: the user's shape untouched
+  int pending_cursor_style_ = -1;  // to send once the paint is written
   Micros last_paint_ = 0;
 };
 

@@ -19,6 +19,12 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
+// How the visible cursor looks: the line entry's two modes.
+enum class CursorShape : std::uint8_t {
+  kOvertype,  // an underline
+  kInsert,    // a block
+};
+
 class TextScreen {
  public:
   static constexpr int kRows = 25;
@@ -31,14 +37,30 @@ class TextScreen {
   }
   const std::array<Cell, kRows * kCols>& cells() const { return cells_; }
 
-  // The text cursor is hidden except while a line is typed in.
+  // The text cursor is hidden except while a line is typed in; its shape
+  // then shows the line's mode.
   bool cursor_visible() const { return cursor_visible_; }
   int cursor_row() const { return cursor_row_; }
   int cursor_col() const { return cursor_col_; }
-  void show_cursor(bool visible, int row = 1, int col = 1) {
+  CursorShape cursor_shape() const { return cursor_shape_; }
+  void show_cursor(bool visible, int row = 1, int col = 1, CursorShape shape = CursorShape::kOvertype) {
     cursor_visible_ = visible;
     cursor_row_ = row;
     cursor_col_ = col;
+    cursor_shape_ = shape;
+    ++version_;
+  }
+
+  // The focus: the cell that screen readers and magnifiers should follow
+  // while the cursor is hidden (the first cell of the highlighted title,
+  // the end of the help text, the blanker's box). A host parks its hidden
+  // cursor there.
+  int focus_row() const { return focus_row_; }
+  int focus_col() const { return focus_col_; }
+  void set_focus(int row, int col) {
+    if (row == focus_row_ && col == focus_col_) return;
+    focus_row_ = row;
+    focus_col_ = col;
     ++version_;
   }
 
@@ -60,6 +82,9 @@ class TextScreen {
   bool cursor_visible_ = false;
   int cursor_row_ = 1;
   int cursor_col_ = 1;
+  CursorShape cursor_shape_ = CursorShape::kOvertype;
+  int focus_row_ = 1;
+  int focus_col_ = 1;
   std::uint64_t version_ = 0;
 };
 

@@ -98,6 +98,9 @@ void DrawTitleNormal(Machine& m, int entry, int row, int col) {
 }
 
 void DrawTitleHighlighted(Machine& m, int entry, int row, int col) {
+  // The highlight is where the user's attention is: the focus follows it,
+  // also onto an entry whose empty title shows no highlight.
+  m.screen.set_focus(row, col);
   m.MoveCursor(row, col);
   m.SetColour(m.state.HighlightColour.fg, m.state.HighlightColour.bg);
   m.PrintText(FirstTwelve(m.state.menu.Title(entry)));

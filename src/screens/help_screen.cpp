@@ -38,6 +38,8 @@ void ShowHelp(Machine& m) {
   // the print cursor and colour restored, so each line still lands on its
   // own row in black on green.
   for (std::string_view line : HelpText) m.PrintText(line, true);
+  // The focus goes just after the text's last character.
+  m.screen.set_focus(static_cast<int>(HelpText.size()), static_cast<int>(HelpText.back().size()) + 1);
 }
 
 }  // namespace kestrilon

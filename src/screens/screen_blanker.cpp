@@ -49,6 +49,9 @@ void BlankScreen(Machine& m) {
   m.PrintText(kRestoreMessage);
   m.MoveCursor(14, kTextCol);
   m.PrintText(kBlankRow);
+  // The focus on the box's first text cell, for the pause and, once the
+  // screen is black, the wait for a key.
+  m.screen.set_focus(kBoxTop + 1, kTextCol);
   BlankPause(m);
   m.SetColour(kDarkFg, kDarkBg);
   m.ClearScreen();
