@@ -55,6 +55,11 @@ void FakeHost::AdvanceClock(Micros at) {
   }
 }
 
+void FakeHost::Exhausted() {
+  if (screen_ != nullptr) screen_when_exhausted_ = *screen_;
+  throw ScriptExhausted{};
+}
+
 void FakeHost::collect_keys(KeyArrivals& out) {
   ++steps_;
   if (steps_ > step_budget) {
@@ -94,7 +99,7 @@ void FakeHost::wait_for_key(Micros deadline) {
     ReleaseDueKeys();
     return;
   }
-  if (deadline == kNever || (stop_when_idle && timed_.empty())) throw ScriptExhausted{};
+  if (deadline == kNever || (stop_when_idle && timed_.empty())) Exhausted();
   if (deadline > now_) {
     stalled_waits_ = 0;
   } else if (++stalled_waits_ > stalled_wait_budget) {
@@ -105,7 +110,7 @@ void FakeHost::wait_for_key(Micros deadline) {
 }
 
 void FakeHost::sleep_until(Micros deadline) {
-  if (deadline == kNever) throw ScriptExhausted{};
+  if (deadline == kNever) Exhausted();
   AdvanceClock(deadline);
 }
 

@@ -92,6 +92,9 @@ class FakeHost : public Host, public Terminal, public Speaker {
 
   // --- Reading back ---
   const TextScreen& screen() const { return *screen_; }
+  // The screen as it stood when the script ran out (before anything the
+  // unwinding did to it, such as hiding the typing cursor).
+  const TextScreen& screen_when_exhausted() const { return screen_when_exhausted_; }
   long steps() const { return steps_; }
   long idle_waits() const { return idle_waits_; }
   const std::filesystem::path& directory() const { return directory_; }
@@ -138,6 +141,8 @@ class FakeHost : public Host, public Terminal, public Speaker {
   std::filesystem::path directory_;
   NativeFiles files_;
   const TextScreen* screen_ = nullptr;
+  TextScreen screen_when_exhausted_;
+  [[noreturn]] void Exhausted();
   static constexpr Micros kStartTime = 1'000'000;
   Micros now_ = kStartTime;
   long steps_ = 0;
