@@ -405,15 +405,19 @@ void ConsoleHost::paint(Micros now) {
   keys_unshown_ = false;
   last_paint_ = now;
 
+  // The typing cursor where it shows, in its mode's size (an underline for
+  // overtype, a full block for insert); otherwise hidden on the focus, so
+  // that screen readers and magnifiers follow the highlight.
   std::optional<TerminalPosition> cursor;
-  if (screen_ != nullptr && screen_->cursor_visible()) {
-    cursor = view_.TerminalPositionOf(ScreenCell{std::clamp(screen_->cursor_row(), 1, TextScreen::kRows),
-                                                 std::clamp(screen_->cursor_col(), 1, TextScreen::kCols)});
+  CursorPlacement placement;
+  if (!view_.too_small && screen_ != nullptr) {
+    placement = PlaceCursor(*screen_);
+    cursor = view_.TerminalPositionOf(ScreenCell{placement.row, placement.col});
   }
-  const int show = cursor ? 1 : 0;
   if (cursor) SetConsoleCursorPosition(buffer_, COORD{static_cast<SHORT>(cursor->col), static_cast<SHORT>(cursor->row)});
+  const int show = !cursor || !placement.visible ? 0 : placement.shape == CursorShape::kInsert ? 100 : 25;
   if (show != cursor_shown_) {
-    const CONSOLE_CURSOR_INFO cursor_info{25, show ? TRUE : FALSE};
+    const CONSOLE_CURSOR_INFO cursor_info{static_cast<DWORD>(show == 0 ? 25 : show), show != 0 ? TRUE : FALSE};
     SetConsoleCursorInfo(buffer_, &cursor_info);
     cursor_shown_ = show;
   }

@@ -113,7 +113,7 @@ class ConsoleHost : public Terminal {
   int window_rows_ = 0;
   int window_cols_ = 0;
   bool layout_dirty_ = true;
-  int cursor_shown_ = -1;
+  int cursor_shown_ = -1;  // the cursor size shown (25 or 100 per cent), 0 hidden
   Micros last_paint_ = 0;
 
   // The screen as console cells (character and attribute, in the
