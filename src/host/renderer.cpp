@@ -20,6 +20,7 @@ CursorPlacement PlaceCursor(const TextScreen& screen) {
 void ScreenRenderer::paint(const TextScreen& screen, bool blink_hidden, RunSink& sink) {
   if (valid_ && screen.version() == version_) {
     paint_blink_toggle(blink_hidden, sink);
+    sink.place_cursor(PlaceCursor(screen));
     return;
   }
   blinking_.clear();

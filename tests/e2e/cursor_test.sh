@@ -73,14 +73,17 @@ check_exit walk 0
 check_file "$dir/AUTOEXE.BAT" 'CLS\r\nedit ab\r\necho Type X to Return to Main Menu\r\n'
 
 # A larger window shows the screen centred, the cursor with it: the screen's
-# cell (1, 1) is the window's (3, 11).
+# cell (1, 1) is the window's (3, 11). Blinking drawn by the program: the
+# redraws of the blinking highlight leave the cursor on it.
 dir=$(case_dir centred)
 make_cursor_menu "$dir/MENU.DAT"
-start centred "$dir" 100 30
+start centred "$dir" 100 30 -- KESTRILON_BLINK=software
 wait_text centred "Alpha" || fail "centred: the menu did not show"
 wait_cursor centred "12,4 0" "start-up in a 100 x 30 window"
 keys centred Down
 wait_cursor centred "12,5 0" "Down in a 100 x 30 window"
+sleep 0.6  # two blink toggles or more
+[ "$(cursor_of centred)" = "12,5 0" ] || fail "centred: after blink toggles the cursor is at $(cursor_of centred)"
 keys centred Escape
 check_exit centred 0
 

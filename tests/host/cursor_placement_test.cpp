@@ -68,6 +68,21 @@ TEST(CursorPlacement, EveryPaintSendsTheFocusOrTheTypingCursor) {
   EXPECT_EQ(log.placements, 4);
 }
 
+TEST(CursorPlacement, ABlinkToggleKeepsTheCursorOnTheFocus) {
+  // A toggle draws only the blinking cells; the cursor must not stay where
+  // the last of them was drawn.
+  TextScreen screen;
+  screen.set(3, 3, Cell{'A', 14, 0, true});
+  screen.set_focus(3, 3);
+  ScreenRenderer renderer(BlinkMode::kSoftware);
+  CursorLog log;
+  renderer.paint(screen, false, log);
+  ASSERT_TRUE(renderer.needs_paint(screen, true));
+  log.last.reset();
+  renderer.paint(screen, true, log);
+  EXPECT_EQ(log.last, Hidden(3, 3));
+}
+
 TEST(CursorPlacement, TheTerminalShowsTheModeByShapeOrVisibility) {
   const CursorPlacement overtype{1, 7, true, CursorShape::kOvertype};
   const CursorPlacement insert{1, 7, true, CursorShape::kInsert};
