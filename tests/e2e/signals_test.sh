@@ -102,6 +102,23 @@ SYS|159
 XCPU|152
 EOF
 
+# SIGPIPE and SIGXFSZ are ignored: sent from outside, they change nothing.
+for signal in PIPE XFSZ; do
+  name="menu-ignores-$signal"
+  dir=$(case_dir "$name")
+  make_menu "$dir"
+  start "$name" "$dir" || continue
+  if go_to "$name" "$dir" menu; then
+    kill -s "$signal" "$(pid_of "$name")"
+    sleep 0.5
+    alive "$(pid_of "$name")" || fail "$name: SIG$signal ended the run"
+    wait_screen "$name" 5 -- --menu "$dir/MENU.DAT" || fail "$name: the menu changed"
+    keys "$name" Escape
+    check_exit "$name" 0 5 && pass "$name: SIG$signal ignored, Esc ends with status 0"
+  fi
+  stop "$name"
+done
+
 # The fatal report written to a pipe nobody reads: no SIGPIPE death, but
 # 57 "Device I/O error" with the terminal restored.
 name=report-to-closed-pipe
