@@ -75,6 +75,16 @@ _kestrilon_example() {
   return 1
 }
 
+# cd without CDPATH, and without a cd function or alias of the user's (in
+# bash and zsh, which have `builtin`).
+_kestrilon_cd() {
+  if [ -n "${BASH_VERSION:-}${ZSH_VERSION:-}" ]; then
+    CDPATH= builtin cd -- "$1" 2>/dev/null
+  else
+    CDPATH= \cd -- "$1" 2>/dev/null
+  fi
+}
+
 # Puts the example menu in folder $1 when it holds no menu yet, and says so.
 _kestrilon_first_menu() {
   local _kestrilon_example_file
@@ -103,10 +113,13 @@ X() {
   _kestrilon_first_menu "$_kestrilon_home" || return 1
   while :; do
     _kestrilon_here=$PWD
-    if ! CDPATH= \cd -- "$_kestrilon_home" 2>/dev/null; then
+    if ! _kestrilon_cd "$_kestrilon_home"; then
       printf 'kestrilon: cannot go to the menu folder %s\n' "$_kestrilon_home" >&2
       return 1
     fi
+    # A relative KESTRILON_HOME names one folder, wherever an entry that
+    # ends in X has left the shell.
+    _kestrilon_home=$PWD
     # The program's standard output stays this shell's (descriptor 4 keeps
     # it across the command substitution); only the hand-off, on
     # descriptor 3, goes into the pipe.
@@ -114,7 +127,7 @@ X() {
     {
       _kestrilon_bytes=$("${KESTRILON_BIN:-kestrilon}" --hand-off-fd 3 "$@" 3>&1 1>&4 4>&-) || _kestrilon_status=$?
     } 4>&1
-    if ! CDPATH= \cd -- "$_kestrilon_here" 2>/dev/null; then
+    if ! _kestrilon_cd "$_kestrilon_here"; then
       printf 'kestrilon: cannot go back to %s; nothing was run\n' "$_kestrilon_here" >&2
       return 1
     fi

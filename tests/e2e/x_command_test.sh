@@ -32,14 +32,15 @@ if command -v zsh >/dev/null; then shells+=(zsh); else skip "zsh is not installe
 # run_x SHELL DIR [VAR=VALUE...]: in a fresh environment (HOME=$h), sources
 # the script ($SOURCED, else the checkout's), turns noclobber and nounset on, goes to DIR, runs X, and
 # prints "status=N pwd=DIR" on the last line; X's standard error goes to
-# $h/stderr. The settings are passed to the shell's environment.
+# $h/stderr. The settings are passed to the shell's environment; PRELUDE
+# is shell text run just before X.
 run_x() {
   local shell=$1 dir=$2
   shift 2
   local flags=()
   [ "$shell" = zsh ] && flags=(-f)
   env -i PATH="$PATH" HOME="$h" TMPDIR="$h/tmp" FAKE_LOG="$h/log" KESTRILON_BIN="$FAKE" "$@" \
-    "$shell" "${flags[@]}" -c '. "$1" && set -C -u && cd "$2" && X 2>|"$3"; s=$?; echo; echo "status=$s pwd=$PWD"' \
+    "$shell" "${flags[@]}" -c '. "$1" && set -C -u && cd "$2" && eval "${PRELUDE:-}" && X 2>|"$3"; s=$?; echo; echo "status=$s pwd=$PWD"' \
     sh "${SOURCED:-$SCRIPT}" "$dir" "$h/stderr" </dev/null 2>&1 | tail -n 1
 }
 
@@ -82,6 +83,22 @@ for shell in "${shells[@]}"; do
   expect "$shell: the second batch ran where the first left the shell" "$(cat "$h/there/second.txt" 2>/dev/null)" second
   [ -e "$h/there/after.txt" ] && fail "$shell: a line after X ran"
   [ "$FAILURES" -eq "$case_failures" ] && pass "$shell: X alone ends the batch and starts the menu again from there"
+
+  # --- A relative KESTRILON_HOME stays the same folder after an entry that
+  # moves the shell and ends in X; a cd function of the user's is not run
+  # by X itself (bash and zsh; dash has no way around a function).
+  case_failures=$FAILURES
+  : >"$h/log"
+  : >"$h/user-cd"  # noclobber in zsh refuses even >> to a new file
+  prelude=
+  [ "$shell" != dash ] && prelude='cd() { echo called >>"$HOME/user-cd"; builtin cd "$@"; }'
+  got=$(run_x "$shell" "$h" "KESTRILON_HOME=menu" "PRELUDE=$prelude" "FAKE_BATCH_1=CLS\r\ncd there\r\nX\r\n" "FAKE_BATCH_2=cls\r\n")
+  expect "$shell: relative home" "$got" "status=0 pwd=$h/there"
+  expect "$shell: relative home: both runs in one folder" "$(cat "$h/log")" "$h/menu"$'\n'"$h/menu"
+  # Called once: by the entry's own cd.
+  [ "$shell" != dash ] && [ "$(cat "$h/user-cd" 2>/dev/null)" != called ] &&
+    fail "$shell: the user's cd function ran $(grep -c called "$h/user-cd") times, want once (by the entry)"
+  [ "$FAILURES" -eq "$case_failures" ] && pass "$shell: a relative KESTRILON_HOME is one folder; X leaves the user's cd alone"
 
   # --- Statuses: the program's non-zero status and nothing run; 1 and a
   # reason when there is nothing to run or no folder to run it in.
