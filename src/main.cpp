@@ -45,7 +45,7 @@ void PrintHelp() {
       "MENU.DAT in the current directory as buttons; pick one with the arrow keys or\n"
       "by typing the start of its title, then press Enter. Kestrilon writes the\n"
       "entry's commands into C:AUTOEXE.BAT (Esc writes autoexe.bat) and exits; the\n"
-      "calling script (shell/kestrilon.sh, the X command) runs that file.\n"
+      "calling script (shell/kestrilon.sh, the X command) runs what it wrote.\n"
       "\n"
       "  -h, --help      show this help\n"
       "  -V, --version   show the version and the licence\n"
