@@ -148,6 +148,7 @@ TEST(HelpScreen, ComesFromAnywhereAndAnyPolledKeyRestarts) {
       {"key loop, Esc", from_key_loop, 1, kKeyEsc, 0},
       {"key loop, F2", from_key_loop, 1, Key::Extended(scan::kF2), 0},
       {"key loop, Home", from_key_loop, 1, Key::Extended(scan::kHome), 0},
+      {"key loop, a character typed beyond ASCII", from_key_loop, 1, Key::Unicode(U'\u20AC'), 0},
       // No title begins with Z: the search walks to the last entry unless
       // something stops it. F1 arrives when it has reached entry 9.
       {"quick search",

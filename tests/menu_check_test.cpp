@@ -66,6 +66,26 @@ TEST(CheckMenu, SaysWhenTheProgramWouldRefuseTheFile) {
   EXPECT_NE(CheckMenu(seventy_lines, /*whole=*/false).report.find("more than 70 lines"), std::string::npos);
 }
 
+TEST(CheckMenu, SaysWhichTextItReadAndMeasuresUtf8TitlesInCells) {
+  // Seven wide characters: 14 cells, of which the button shows six.
+  const MenuCheck utf8 = CheckMenu(
+      "Caf\xC3\xA9,echo cr\xC3\xA8me\n\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\n"
+      "Evil\xE2\x80\xAE\x1b\n");
+  EXPECT_NE(utf8.report.find("text is UTF-8"), std::string::npos) << utf8.report;
+  EXPECT_NE(utf8.report.find("entry 1: \"Caf\xC3\xA9\""), std::string::npos) << utf8.report;
+  EXPECT_NE(utf8.report.find("line 1: \"echo cr\xC3\xA8me\""), std::string::npos) << utf8.report;
+  EXPECT_NE(utf8.report.find("14 cells wide; the button shows \"\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5"
+                             "\xE6\x97\xA5\""),
+            std::string::npos)
+      << utf8.report;
+  // What a terminal would act on stays escaped: the bidi override, the Esc.
+  EXPECT_NE(utf8.report.find("entry 3: \"Evil\\xE2\\x80\\xAE\\x1B\""), std::string::npos) << utf8.report;
+
+  const MenuCheck cp437 = CheckMenu("Caf\x82\r\n");
+  EXPECT_NE(cp437.report.find("text is code page 437"), std::string::npos) << cp437.report;
+  EXPECT_NE(cp437.report.find("entry 1: \"Caf\\x82\""), std::string::npos) << cp437.report;
+}
+
 TEST(CheckMenu, ListsEntriesFieldByFieldWithoutRawControlBytes) {
   const MenuCheck check = CheckMenu("Editor-,cd \\docs,edit,X\r\n\x1b]0;x\x07\r\n");
   EXPECT_NE(check.report.find("2 entries"), std::string::npos);

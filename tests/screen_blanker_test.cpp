@@ -204,6 +204,7 @@ TEST(ScreenBlanker, KeyTypedDuringThePassesEndsTheWaitAtItsFirstPoll) {
   };
   const Case cases[] = {
       {"x in the first pause", &Session::InBlankPause, 1, Key::Char('x'), 1},
+      {"a character typed beyond ASCII in the first pause", &Session::InBlankPause, 1, Key::Unicode(U'\u0436'), 1},
       {"Enter while the second box is drawn", &Session::BoxHalfDrawn, 2, kKeyEnter, 1},
       // Typed at the very step of the first poll.
       {"F2 as the wait begins", &Session::DarkAfter, 2, Key::Extended(scan::kF2), 0},

@@ -8,45 +8,70 @@ namespace {
 constexpr std::size_t kTabWidth = 8;
 constexpr std::uint8_t kFirstPrintable = 32;
 
-bool IsWordCharacter(char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
-}
-
 }  // namespace
 
 void LineEditor::Clear() {
   text_.clear();
+  sizes_.clear();
   cursor_ = 0;
   insert_ = false;
 }
 
-EditResult LineEditor::Write(char ch, std::size_t count) {
-  const std::size_t end = cursor_ + count;
-  const std::size_t grown = insert_ ? text_.size() + count : std::max(text_.size(), end);
-  if (grown > kMaxLineLength) return EditResult::kRefused;
-  if (insert_)
-    text_.insert(cursor_, count, ch);
-  else
-    text_.replace(cursor_, std::min(count, text_.size() - cursor_), count, ch);
-  cursor_ = end;
+std::size_t LineEditor::ByteOffset(std::size_t index) const {
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < index; ++i) offset += static_cast<unsigned char>(sizes_[i]);
+  return offset;
+}
+
+std::string_view LineEditor::character(std::size_t index) const {
+  return std::string_view(text_).substr(ByteOffset(index), static_cast<unsigned char>(sizes_[index]));
+}
+
+void LineEditor::Erase(std::size_t first, std::size_t last) {
+  if (first >= last) return;
+  const std::size_t from = ByteOffset(first);
+  text_.erase(from, ByteOffset(last) - from);
+  sizes_.erase(first, last - first);
+}
+
+EditResult LineEditor::Write(std::string_view character, std::size_t count) {
+  const std::size_t replaced = insert_ ? 0 : std::min(count, length() - cursor_);
+  const std::size_t replaced_bytes = ByteOffset(cursor_ + replaced) - ByteOffset(cursor_);
+  if (text_.size() - replaced_bytes + count * character.size() > kMaxLineLength) return EditResult::kRefused;
+  Erase(cursor_, cursor_ + replaced);
+  std::string written;
+  for (std::size_t i = 0; i < count; ++i) written += character;
+  text_.insert(ByteOffset(cursor_), written);
+  sizes_.insert(cursor_, count, static_cast<char>(character.size()));
+  cursor_ += count;
   return EditResult::kEdited;
+}
+
+// Letters and digits of ASCII, and every character beyond it that was typed
+// as Unicode (a code page 437 byte is no word character).
+bool LineEditor::IsWordCharacter(std::size_t index) const {
+  const std::string_view ch = character(index);
+  if (ch.size() > 1) return true;
+  const char c = ch[0];
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
 std::size_t LineEditor::PreviousWordStart() const {
   for (std::size_t pos = cursor_; pos-- > 0;)
-    if (IsWordCharacter(text_[pos]) && (pos == 0 || !IsWordCharacter(text_[pos - 1]))) return pos;
+    if (IsWordCharacter(pos) && (pos == 0 || !IsWordCharacter(pos - 1))) return pos;
   return 0;
 }
 
 std::size_t LineEditor::NextWordStart() const {
-  for (std::size_t pos = cursor_ + 1; pos < text_.size(); ++pos)
-    if (IsWordCharacter(text_[pos]) && !IsWordCharacter(text_[pos - 1])) return pos;
-  return text_.size();
+  for (std::size_t pos = cursor_ + 1; pos < length(); ++pos)
+    if (IsWordCharacter(pos) && !IsWordCharacter(pos - 1)) return pos;
+  return length();
 }
 
 EditResult LineEditor::Apply(Key key) {
   // Enter, Esc, the cursor keys and Ctrl+End put the line back in overtype
   // mode before they act; Backspace, Del, Ins and Tab leave the mode alone.
+  if (key.is_unicode()) return Write(key.text(), 1);
   if (!key.extended()) {
     switch (key.code) {
       case 3:
@@ -56,23 +81,23 @@ EditResult LineEditor::Apply(Key key) {
         return EditResult::kAccepted;
       case 27:
         insert_ = false;
-        text_.clear();
+        Erase(0, length());
         cursor_ = 0;
         return EditResult::kEdited;
       case 8:
         if (cursor_ > 0) --cursor_;
-        if (cursor_ < text_.size()) text_.erase(cursor_, 1);
+        Erase(cursor_, std::min(cursor_ + 1, length()));
         return EditResult::kEdited;
       case 9:
-        return Write(' ', kTabWidth - cursor_ % kTabWidth);
+        return Write(" ", kTabWidth - cursor_ % kTabWidth);
       default:
         if (key.code < kFirstPrintable) return EditResult::kIgnored;
-        return Write(static_cast<char>(key.code), 1);
+        return Write(std::string(1, static_cast<char>(key.code)), 1);
     }
   }
   switch (key.scan) {
     case scan::kDelete:
-      if (cursor_ < text_.size()) text_.erase(cursor_, 1);
+      Erase(cursor_, std::min(cursor_ + 1, length()));
       return EditResult::kEdited;
     case scan::kInsert:
       insert_ = !insert_;
@@ -83,7 +108,7 @@ EditResult LineEditor::Apply(Key key) {
       return EditResult::kEdited;
     case scan::kRight:
       insert_ = false;
-      if (cursor_ == text_.size()) return Write(' ', 1);
+      if (cursor_ == length()) return Write(" ", 1);
       ++cursor_;
       return EditResult::kEdited;
     case scan::kCtrlLeft:
@@ -100,11 +125,11 @@ EditResult LineEditor::Apply(Key key) {
       return EditResult::kEdited;
     case scan::kEnd:
       insert_ = false;
-      cursor_ = text_.size();
+      cursor_ = length();
       return EditResult::kEdited;
     case scan::kCtrlEnd:
       insert_ = false;
-      text_.erase(cursor_);
+      Erase(cursor_, length());
       return EditResult::kEdited;
     default:
       return EditResult::kIgnored;

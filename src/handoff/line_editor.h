@@ -1,7 +1,10 @@
 // The parameter prompt's line entry as a pure model: a line of at most 255
-// characters, a cursor within it and the insert mode, changed one key at a
-// time; and the rule that turns an accepted line into the answer. No screen,
-// no keyboard, no sound: LineEntry draws the line, reads the keys and beeps.
+// bytes, a cursor within it and the insert mode, changed one key at a time;
+// and the rule that turns an accepted line into the answer. No screen, no
+// keyboard, no sound: LineEntry draws the line, reads the keys and beeps.
+//
+// A character is one byte (a code page 437 key) or the UTF-8 of a Unicode
+// key; the cursor and every edit move over whole characters.
 #pragma once
 
 #include <cstddef>
@@ -29,19 +32,28 @@ class LineEditor {
   void Clear();
   EditResult Apply(Key key);
 
+  // The line's bytes.
   const std::string& text() const { return text_; }
-  // 0 .. text().size(): the position of the character under the cursor.
+  // The number of characters, and the bytes of character `index`.
+  std::size_t length() const { return sizes_.size(); }
+  std::string_view character(std::size_t index) const;
+  // 0 .. length(): the index of the character under the cursor.
   std::size_t cursor() const { return cursor_; }
   bool insert_mode() const { return insert_; }
 
  private:
-  // Writes `count` copies of `ch` at the cursor in the current mode, or
-  // refuses all of them when the line would grow beyond its limit.
-  EditResult Write(char ch, std::size_t count);
+  // Writes `count` copies of `character` at the cursor in the current mode,
+  // or refuses all of them when the line would grow beyond its limit.
+  EditResult Write(std::string_view character, std::size_t count);
+  // Removes the characters [first, last).
+  void Erase(std::size_t first, std::size_t last);
+  std::size_t ByteOffset(std::size_t index) const;
+  bool IsWordCharacter(std::size_t index) const;
   std::size_t PreviousWordStart() const;
   std::size_t NextWordStart() const;
 
   std::string text_;
+  std::string sizes_;  // the byte count of each character, one char each
   std::size_t cursor_ = 0;
   bool insert_ = false;
 };

@@ -7,6 +7,7 @@
 // to their events) and writes with the print services' step-free forms.
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "handoff/launch.h"
 #include "handoff/line_editor.h"
@@ -26,29 +27,39 @@ void BlankRow(Machine& m, int row) {
 }
 
 // The typed line on screen: it starts where the print cursor stood after
-// "? " and runs on over as many rows as it needs.
+// "? " and runs on over as many rows as it needs. Positions count cells from
+// the line's start; a character typed as Unicode takes the cells it needs,
+// and a wide one that would stand half in column 80 starts the next row.
 class Echo {
  public:
   explicit Echo(Machine& m)
       : m_(m), row_(m.print.row), col_(m.print.wrap_pending ? TextScreen::kCols + 1 : m.print.col) {}
 
   void Draw(const LineEditor& editor) {
-    const std::size_t length = editor.text().size();
-    const std::size_t cells = std::max(length, shown_);
+    // Where each character starts, and (last) where the line ends.
+    std::vector<std::size_t> starts;
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < editor.length(); ++i) {
+      const int cells = CellsOfCharacter(editor.character(i));
+      if (cells == 2 && ColOf(end) == TextScreen::kCols) ++end;
+      starts.push_back(end);
+      end += static_cast<std::size_t>(cells);
+    }
+    starts.push_back(end);
+
+    const std::size_t cells = std::max(end, shown_);
+    const std::size_t cursor = starts[editor.cursor()];
     // The last position that must be on screen: the last cell written, or
     // the cursor when it stands beyond it.
-    const std::size_t last = std::max(cells == 0 ? 0 : cells - 1, editor.cursor());
+    const std::size_t last = std::max(cells == 0 ? 0 : cells - 1, cursor);
     while (RowOf(last) > kScrollRows) {
       m_.ScrollTextArea();
       --row_;
     }
-    for (std::size_t pos = 0; pos < cells; ++pos) {
-      Cell cell = m_.BlankCell();
-      if (pos < length) cell.ch = static_cast<unsigned char>(editor.text()[pos]);
-      m_.screen.set(RowOf(pos), ColOf(pos), cell);
-    }
-    shown_ = length;
-    m_.screen.show_cursor(true, RowOf(editor.cursor()), ColOf(editor.cursor()),
+    for (std::size_t pos = 0; pos < cells; ++pos) m_.screen.set(RowOf(pos), ColOf(pos), m_.BlankCell());
+    for (std::size_t i = 0; i < editor.length(); ++i) DrawCharacter(editor.character(i), starts[i]);
+    shown_ = end;
+    m_.screen.show_cursor(true, RowOf(cursor), ColOf(cursor),
                           editor.insert_mode() ? CursorShape::kInsert : CursorShape::kOvertype);
   }
 
@@ -59,6 +70,27 @@ class Echo {
   }
 
  private:
+  // A byte is a code page 437 glyph; more bytes are one character's UTF-8.
+  static int CellsOfCharacter(std::string_view character) {
+    return character.size() == 1 ? 1 : NextGlyph(character, 0).cells;
+  }
+
+  void DrawCharacter(std::string_view character, std::size_t pos) {
+    Cell cell = m_.BlankCell();
+    if (character.size() == 1) {
+      cell.ch = static_cast<unsigned char>(character[0]);
+      m_.screen.set(RowOf(pos), ColOf(pos), cell);
+      return;
+    }
+    const TextGlyph glyph = NextGlyph(character, 0);
+    cell.unicode = glyph.ch;
+    m_.screen.set(RowOf(pos), ColOf(pos), cell);
+    if (glyph.cells == 2) {
+      cell.unicode = kWideTail;
+      m_.screen.set(RowOf(pos + 1), ColOf(pos + 1), cell);
+    }
+  }
+
   std::size_t Offset(std::size_t pos) const { return static_cast<std::size_t>(col_ - 1) + pos; }
   int RowOf(std::size_t pos) const { return row_ + static_cast<int>(Offset(pos) / TextScreen::kCols); }
   int ColOf(std::size_t pos) const { return 1 + static_cast<int>(Offset(pos) % TextScreen::kCols); }
@@ -66,7 +98,7 @@ class Echo {
   Machine& m_;
   int row_;
   int col_;  // 81: the line starts at column 1 of the next row
-  std::size_t shown_ = 0;
+  std::size_t shown_ = 0;  // cells
 };
 
 // The typing cursor shows only while the line is edited, whichever way the

@@ -40,7 +40,7 @@ void PromptParameter(Machine& m) {
   m.hook.step();
   if (end_field == 0) return;
   std::string& command = m.state.menu.Field(entry, end_field - 1);
-  m.PrintText(command);
+  m.PrintMenuText(command);
   const Answer answer = LineEntry(m);
   // A help screen asked for while the line was typed takes over here, before
   // anything is appended.

@@ -126,7 +126,7 @@ std::optional<Key> TranslateKeyCode(int code, const RuntimeKeyCodes& runtime) {
   }
 }
 
-std::optional<Key> TranslateCharacter(char32_t ch) {
+std::optional<Key> TranslateCharacter(char32_t ch, TypedText typed) {
   switch (ch) {
     case U'\r':
     case U'\n':
@@ -138,6 +138,10 @@ std::optional<Key> TranslateCharacter(char32_t ch) {
       return Ext(3);
     default:
       break;
+  }
+  if (typed == TypedText::kUnicode && ch >= 0x80) {
+    if (ch < 0xA0 || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
+    return Key::Unicode(ch);
   }
   if (auto byte = Cp437FromUnicode(ch)) return Key::Char(*byte);
   return std::nullopt;
@@ -164,7 +168,7 @@ std::size_t SequenceLength(std::span<const InputEvent> events, std::size_t at) {
 }
 
 void TranslateInput(std::span<const InputEvent> events, const RuntimeKeyCodes& runtime, KeyList& out,
-                    const ScreenView* mouse_view) {
+                    const ScreenView* mouse_view, TypedText typed) {
   constexpr int kEsc = 0x1b;
   for (std::size_t i = 0; i < events.size(); ++i) {
     const InputEvent& event = events[i];
@@ -182,7 +186,7 @@ void TranslateInput(std::span<const InputEvent> events, const RuntimeKeyCodes& r
         continue;
       }
     }
-    if (auto key = TranslateCharacter(static_cast<char32_t>(event.value))) out.push_back(*key);
+    if (auto key = TranslateCharacter(static_cast<char32_t>(event.value), typed)) out.push_back(*key);
   }
 }
 

@@ -40,10 +40,16 @@ using RuntimeKeyCodes = std::unordered_map<int, Key>;
 // or that the PC keyboard has no key for.
 std::optional<Key> TranslateKeyCode(int code, const RuntimeKeyCodes& runtime);
 
+// How typed characters beyond ASCII become keys.
+enum class TypedText {
+  kCodePage437,  // the code page 437 byte of the character; others are dropped
+  kUnicode,      // a Unicode key of the character (a UTF-8 locale)
+};
+
 // A typed character. Enter arrives as 13 or 10, Backspace as 8 or 127; both
-// are given their PC codes (13, 8). Characters outside code page 437 are
-// dropped.
-std::optional<Key> TranslateCharacter(char32_t ch);
+// are given their PC codes (13, 8). ASCII is its own code; beyond it see
+// TypedText (the C1 controls are never keys).
+std::optional<Key> TranslateCharacter(char32_t ch, TypedText typed = TypedText::kCodePage437);
 
 // Everything curses delivered in one go (read without waiting in between),
 // in order, each event its own key. An Esc followed at once by another key
@@ -52,9 +58,10 @@ std::optional<Key> TranslateCharacter(char32_t ch);
 // escape sequence are a key the terminal description does not know, and
 // are dropped whole rather than read as Esc (which would quit the menu) and
 // stray characters. Mouse reports (mouse_report.h) become mouse presses on
-// the cells of `mouse_view`; without one they are dropped.
+// the cells of `mouse_view`; without one they are dropped. Typed characters
+// become keys as `typed` says.
 void TranslateInput(std::span<const InputEvent> events, const RuntimeKeyCodes& runtime, KeyList& out,
-                    const ScreenView* mouse_view = nullptr);
+                    const ScreenView* mouse_view = nullptr, TypedText typed = TypedText::kCodePage437);
 
 // Extended terminfo capabilities of keys the standard key codes lack. The
 // host looks each one up at run time.

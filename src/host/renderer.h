@@ -8,10 +8,16 @@
 // visible half of the blink cycle and as a blank of its background in the
 // hidden half; with terminal blink it carries the blink attribute instead;
 // steady, it is drawn like any other cell.
+//
+// A cell holding a character beyond code page 437 is drawn on its own with
+// draw_char, a wide character together with its right half. A right half
+// whose character has been overwritten, and a wide character whose right
+// half has been, are drawn as blanks: the terminal never gets half of one.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +55,11 @@ class RunSink {
   virtual ~RunSink() = default;
   // Draws the code page 437 `bytes` from row, col (counted from 1) on.
   virtual void draw_run(int row, int col, RunStyle style, std::string_view bytes) = 0;
+  // Draws the printable character `ch` at row, col, taking `cells` (1 or 2).
+  // A sink that shows only code page 437 keeps this form: a '?' in each cell.
+  virtual void draw_char(int row, int col, RunStyle style, char32_t /*ch*/, int cells) {
+    draw_run(row, col, style, std::string(static_cast<std::size_t>(cells), '?'));
+  }
   // Called once at the end of every paint, after the runs.
   virtual void place_cursor(const CursorPlacement&) {}
 };
@@ -87,6 +98,7 @@ class ScreenRenderer {
  private:
   struct Shown {
     std::uint8_t ch = 0;
+    char32_t unicode = 0;  // as in Cell; kWideTail for a right half drawn with its character
     RunStyle style;
     friend bool operator==(const Shown&, const Shown&) = default;
   };
@@ -94,10 +106,13 @@ class ScreenRenderer {
   struct BlinkingCell {
     int row;
     int col;
-    std::uint8_t ch;
+    std::uint8_t ch;    // as shown in the visible half
+    char32_t unicode;   // likewise (Shown::unicode)
+    int cells;          // 2 for a wide character
   };
   // A repaint for a blink toggle alone.
   void paint_blink_toggle(bool blink_hidden, RunSink& sink);
+  char32_t ShownUnicode(const TextScreen& screen, int row, int col, bool blink_hidden) const;
 
   BlinkMode mode_;
   std::vector<BlinkingCell> blinking_;  // the shown rows' blinking cells, in screen order

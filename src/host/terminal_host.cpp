@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <ctime>
 #include <cwchar>
 #include <exception>
@@ -153,6 +154,14 @@ void SetGlyph(cchar_t& cell, char32_t glyph, attr_t attributes, short pair, bool
   setcchar(&cell, text, attributes, pair, nullptr);
 }
 
+attr_t AttributesOf(const CursesLook& look) {
+  attr_t attributes = A_NORMAL;
+  if (look.bold) attributes |= A_BOLD;
+  if (look.reverse) attributes |= A_REVERSE;
+  if (look.blink) attributes |= A_BLINK;
+  return attributes;
+}
+
 // Draws renderer runs into stdscr through the code page 437 glyph table, at
 // the places the view gives the screen's cells.
 class CursesSink : public RunSink {
@@ -164,10 +173,7 @@ class CursesSink : public RunSink {
     const std::optional<TerminalPosition> at = view_.TerminalPositionOf(ScreenCell{row, col});
     if (!at) return;
     const CursesLook look = LookFor(mode_, style.fg, style.bg, style.blink);
-    attr_t attributes = A_NORMAL;
-    if (look.bold) attributes |= A_BOLD;
-    if (look.reverse) attributes |= A_REVERSE;
-    if (look.blink) attributes |= A_BLINK;
+    const attr_t attributes = AttributesOf(look);
     cchar_t cells[TextScreen::kCols];
     const int count = static_cast<int>(std::min<std::size_t>(bytes.size(), TextScreen::kCols));
     for (int i = 0; i < count; ++i) {
@@ -176,6 +182,23 @@ class CursesSink : public RunSink {
     // Drawn in place: no cursor advance, no wrapping, no scrolling at the
     // bottom right corner.
     mvwadd_wchnstr(stdscr, at->row, at->col, cells, count);
+  }
+
+  void draw_char(int row, int col, RunStyle style, char32_t ch, int cells) override {
+    // A character the locale cannot show in the cells the screen gives it
+    // (a width the terminal counts differently, no such glyph) becomes a
+    // question mark in each, so that nothing after it moves.
+    if (wcwidth(static_cast<wchar_t>(ch)) != cells) {
+      draw_run(row, col, style, std::string(static_cast<std::size_t>(cells), '?'));
+      return;
+    }
+    const std::optional<TerminalPosition> at = view_.TerminalPositionOf(ScreenCell{row, col});
+    if (!at) return;
+    const CursesLook look = LookFor(mode_, style.fg, style.bg, style.blink);
+    const wchar_t glyph[2] = {static_cast<wchar_t>(ch), L'\0'};
+    cchar_t cell;
+    setcchar(&cell, glyph, AttributesOf(look), look.pair, nullptr);
+    mvwadd_wchnstr(stdscr, at->row, at->col, &cell, 1);
   }
 
   void place_cursor(const CursorPlacement& placement) override { placed = placement; }
@@ -219,6 +242,10 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const TerminalSettings& setting
 bool TerminalHost::start(std::string& why_not) {
   ChooseLocale();
   narrow_locale_ = !LocaleShowsAllGlyphs();
+  // In a UTF-8 locale every character can be typed and shown: keys beyond
+  // ASCII are the characters themselves, not their code page 437 bytes.
+  const char* codeset = nl_langinfo(CODESET);
+  typed_text_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? TypedText::kUnicode : TypedText::kCodePage437;
 
   tty_in_ = std::fopen("/dev/tty", "re");
   if (tty_in_ == nullptr) {
@@ -531,7 +558,7 @@ void TerminalHost::read_keys() {
                                           : InputEvent::Char(static_cast<int>(value)));
   }
   typed_.clear();
-  TranslateInput(events_, runtime_keys_, typed_, mouse_reporting_ ? &view_ : nullptr);
+  TranslateInput(events_, runtime_keys_, typed_, mouse_reporting_ ? &view_ : nullptr, typed_text_);
   bool follows = false;
   for (const Key& key : typed_) {
     // The notice hides the program: a key would act on something unseen

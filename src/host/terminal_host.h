@@ -135,6 +135,7 @@ class TerminalHost : public Terminal {
   // The locale cannot show every glyph: those it lacks are drawn in their
   // line-drawing or ASCII forms.
   bool narrow_locale_ = false;
+  TypedText typed_text_ = TypedText::kCodePage437;
   bool layout_dirty_ = true;
   int window_rows_ = 0;
   int window_cols_ = 0;

@@ -25,11 +25,14 @@ void CutLineIntoFields(std::string_view line, MenuRecord& record);
 inline constexpr std::size_t kMaxMenuTextBytes = std::size_t{1} << 20;
 
 // Reads lines from `file` into `table` (which must be empty): sets
-// EntryCount and the fields. Returns 0, the error number of a failed read,
-// or 14 "Out of string space" once the lines read hold more than
+// EntryCount, the fields and the encoding. Returns 0, the error number of a
+// failed read, or 14 "Out of string space" once the lines read hold more than
 // kMaxMenuTextBytes (reading stops there). `between_reads`, when given, is
 // called before each read that follows a full buffer, so that a long file
 // is read in steps of the program's work.
 int ReadMenuLines(InputFile& file, MenuTable& table, const std::function<void()>& between_reads = nullptr);
+
+// Sets the table's encoding from the text of its fields.
+void ChooseEncoding(MenuTable& table);
 
 }  // namespace kestrilon

@@ -6,6 +6,7 @@
 #include "menu/load_menu_file.h"
 #include "menu/menu_lines.h"
 #include "platform/host.h"
+#include "platform/utf8.h"
 
 namespace kestrilon {
 namespace {
@@ -27,10 +28,20 @@ class StringFile : public InputFile {
 };
 
 // A field as text a terminal can show: control bytes and bytes above 126 as
-// \xNN, so that the report never sends raw control bytes either.
-std::string Printable(std::string_view text) {
+// \xNN, so that the report never sends raw control bytes either. In a UTF-8
+// menu its printable characters beyond ASCII are kept as they are.
+std::string Printable(std::string_view text, TextEncoding encoding) {
   std::string out = "\"";
-  for (unsigned char ch : text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto ch = static_cast<unsigned char>(text[pos]);
+    if (encoding == TextEncoding::kUtf8 && ch >= 0x80) {
+      const Utf8Char next = DecodeUtf8(text, pos);
+      if (next.valid && CellsOf(next.ch) > 0) {
+        out += text.substr(pos, next.length);
+        pos += next.length;
+        continue;
+      }
+    }
     if (ch >= 32 && ch < 127 && ch != '"' && ch != '\\') {
       out += static_cast<char>(ch);
     } else {
@@ -38,6 +49,7 @@ std::string Printable(std::string_view text) {
       std::snprintf(escaped, sizeof escaped, "\\x%02X", ch);
       out += escaped;
     }
+    ++pos;
   }
   return out + "\"";
 }
@@ -64,33 +76,43 @@ MenuCheck CheckMenu(std::string_view bytes, bool whole) {
     warn("the file has " + std::string(whole ? "" : "more than ") + std::to_string(count.lines) +
          " lines; only the first 60 are shown, the rest is ignored");
 
+  check.report += table.encoding == TextEncoding::kUtf8
+                      ? "text is UTF-8 (valid UTF-8 with characters beyond ASCII)\n"
+                      : "text is code page 437 (one byte a character)\n";
+  const auto printable = [&table](std::string_view text) { return Printable(text, table.encoding); };
   check.report += std::to_string(table.EntryCount) + (table.EntryCount == 1 ? " entry\n" : " entries\n");
   for (int entry = 1; entry <= table.EntryCount; ++entry) {
     const std::string& title = table.Title(entry);
-    check.report += "entry " + std::to_string(entry) + ": " + Printable(title) + "\n";
+    check.report += "entry " + std::to_string(entry) + ": " + printable(title) + "\n";
     if (title.empty()) {
       check.report += "  (no title: no button, but the slot is kept)\n";
     } else {
-      if (title.size() > kShownTitle)
+      if (table.encoding == TextEncoding::kUtf8) {
+        const std::size_t cells = CellsOfText(title);
+        if (cells > kShownTitle)
+          warn("the title is " + std::to_string(cells) + " cells wide; the button shows " +
+               printable(title.substr(0, FittingBytes(title, kShownTitle))));
+      } else if (title.size() > kShownTitle) {
         warn("the title is " + std::to_string(title.size()) + " characters; the button shows " +
-             Printable(title.substr(0, kShownTitle)));
+             printable(title.substr(0, kShownTitle)));
+      }
       // Typing never finds entry 1 in any menu (it is where the highlight
       // starts), so only the titles after it can be out of typing's reach.
       const auto first = static_cast<unsigned char>(title[0]);
       if (entry > 1 && first >= 'a' && first <= 'z')
         warn("the title begins with a lower-case letter; typed keys are upper-cased, so typing never finds it");
-      else if (entry > 1 && first > 223)
+      else if (entry > 1 && first > 223 && table.encoding == TextEncoding::kCp437)
         warn("the title begins with a character that no typed key can match");
     }
     for (int field = kFirstCommandField; field <= kFieldsPerEntry; ++field)
       if (!table.Field(entry, field).empty())
-        check.report += "  line " + std::to_string(field - 1) + ": " + Printable(table.Field(entry, field)) + "\n";
+        check.report += "  line " + std::to_string(field - 1) + ": " + printable(table.Field(entry, field)) + "\n";
     if (title.find('-') != std::string::npos) {
       const int free_field = CommandsEndField(table, entry);
       if (free_field == 0)
         warn("the title holds \"-\" but all nine command fields are taken, so no parameter is asked for");
       else
-        check.report += "  asks for a parameter, appended to " + Printable(table.Field(entry, free_field - 1)) + "\n";
+        check.report += "  asks for a parameter, appended to " + printable(table.Field(entry, free_field - 1)) + "\n";
     }
   }
   return check;

@@ -13,9 +13,15 @@ inline constexpr int kFieldsPerEntry = 10;
 
 using MenuRecord = std::array<std::string, kFieldsPerEntry>;
 
+// How the bytes of the menu's text are shown. A file whose text is valid
+// UTF-8 holding at least one character beyond ASCII is UTF-8; any other is
+// code page 437, one byte a glyph.
+enum class TextEncoding { kCp437, kUtf8 };
+
 struct MenuTable {
   std::array<MenuRecord, kMaxEntries> entries;
   int EntryCount = 0;
+  TextEncoding encoding = TextEncoding::kCp437;
 
   // Entry 1..60, field 1..10.
   std::string& Field(int entry, int field) { return entries[entry - 1][field - 1]; }

@@ -1,7 +1,9 @@
 // A key as the PC keyboard reports it: one character code, or code 0 and a
 // scan code for keys that have no character (F2, Home, the arrows ...).
+// A character beyond ASCII typed in a UTF-8 locale is a Unicode key: code
+// and scan 0, the character in `unicode`, its text the character's UTF-8.
 // This is the value that crosses the Host interface; the core turns it into
-// the one- or two-character key text that PollKey returns.
+// the key text that PollKey returns.
 //
 // The same value carries the mouse presses the core acts on: a left click
 // on a screen cell, or a turn of the wheel. The host sends no others
@@ -14,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace kestrilon {
 
 enum class MouseAction : std::uint8_t { kNone, kLeftPress, kWheelUp, kWheelDown };
@@ -24,12 +28,20 @@ struct Key {
   MouseAction mouse = MouseAction::kNone;
   std::uint8_t row = 0;  // the screen cell of a left click: row 1-25,
   std::uint8_t col = 0;  // column 1-80
+  char32_t unicode = 0;  // a typed character beyond ASCII, or 0
 
   bool is_mouse() const { return mouse != MouseAction::kNone; }
 
-  bool extended() const { return code == 0; }
-  // "x" for an ordinary key, "\0" followed by the scan code otherwise.
+  bool is_unicode() const { return unicode != 0; }
+  bool extended() const { return code == 0 && unicode == 0; }
+  // "x" for an ordinary key, the UTF-8 of a Unicode key, "\0" followed by
+  // the scan code otherwise.
   std::string text() const {
+    if (is_unicode()) {
+      std::string utf8;
+      AppendUtf8(utf8, unicode);
+      return utf8;
+    }
     return extended() ? std::string{'\0', static_cast<char>(scan)}
                       : std::string(1, static_cast<char>(code));
   }
@@ -41,6 +53,7 @@ struct Key {
     return Key{0, 0, MouseAction::kLeftPress, static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(col)};
   }
   static constexpr Key Wheel(MouseAction turn) { return Key{0, 0, turn}; }
+  static constexpr Key Unicode(char32_t ch) { return Key{0, 0, MouseAction::kNone, 0, 0, ch}; }
 };
 
 using KeyList = std::vector<Key>;

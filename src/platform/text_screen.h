@@ -1,8 +1,9 @@
 // The 25 x 80 text screen as a plain value: what the core has painted and
 // what a terminal host shows. Rows and columns count from 1. A cell holds a
 // code page 437 character code, a foreground 0-15, a background 0-7 and a
-// blink flag. Every change bumps version(), so a renderer can tell cheaply
-// whether anything needs repainting.
+// blink flag; text beyond the code page (a UTF-8 menu file, a typed answer)
+// puts its character in `unicode` instead. Every change bumps version(), so
+// a renderer can tell cheaply whether anything needs repainting.
 #pragma once
 
 #include <array>
@@ -11,11 +12,19 @@
 
 namespace kestrilon {
 
+// `unicode` of the right half of a double-width character, which stands in
+// the cell before.
+inline constexpr char32_t kWideTail = 0x110000;
+
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t fg = 7;
   std::uint8_t bg = 0;
   bool blink = false;
+  // 0: the cell shows the code page 437 glyph of `ch`. Otherwise the
+  // printable character it shows (ch is then a blank), one cell wide or two
+  // (with kWideTail in the next cell), or kWideTail itself.
+  char32_t unicode = 0;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/key.h"
 #include "platform/pc.h"
 #include "platform/text_screen.h"
+#include "platform/utf8.h"
 #include "screen/console_device.h"
 #include "screen/key_events.h"
 #include "screen/program_state.h"
@@ -69,11 +70,16 @@ class Machine {
   void SetColour(int fg, int bg);
   void MoveCursor(int row, int col);
   void PrintText(std::string_view text, bool line_end = false);
+  // PrintText for the menu file's own text (titles, commands): code page 437
+  // bytes exactly as PrintText shows them, or, when the menu is UTF-8, its
+  // characters, a wide one taking two cells.
+  void PrintMenuText(std::string_view text);
   void ClearScreen();
 
   // The print services' effects without their step, for an operation that
   // waits and so must not let trapped presses in (the line entry).
   void WriteText(std::string_view text);  // PrintText without a line end
+  void WriteMenuText(std::string_view text);  // PrintMenuText without its step
   void NewLine();                         // column 1 of the next row; scrolls below row 24
   void ScrollTextArea();                  // rows 1 to 24 up one, row 24 blanked
   Cell BlankCell() const;                 // a blank in the current colour
@@ -136,6 +142,7 @@ class Machine {
 
  private:
   void PutChar(unsigned char ch);
+  void PutGlyph(const TextGlyph& glyph);
 
   // The armed event a key is trapped by, if any.
   std::optional<KeyEvent> TrappingEvent(const Key& key) const;

@@ -14,13 +14,22 @@ using namespace glyph;
 constexpr int kFirstLowerEdgeRow = 4, kLastLowerEdgeRow = 15;
 constexpr int kFirstLeftEdge = 2, kColumnPitch = 16, kColumns = 5;
 
-std::string_view FirstTwelve(const std::string& title) {
-  return std::string_view(title).substr(0, std::min<std::size_t>(title.size(), kTitleWidth));
+// The part of a title a button shows: its first 12 characters, or for a
+// UTF-8 menu the characters that fit 12 cells, filled with blanks to 12.
+std::string ShownTitle(const MenuTable& menu, int entry) {
+  const std::string& title = menu.Title(entry);
+  if (menu.encoding == TextEncoding::kUtf8) return FitToCells(title, kTitleWidth);
+  return title.substr(0, std::min<std::size_t>(title.size(), kTitleWidth));
 }
 
 std::string_view Glyph(const unsigned char& ch) { return {reinterpret_cast<const char*>(&ch), 1}; }
 
 }  // namespace
+
+void PadTitle(std::string& title, TextEncoding encoding) {
+  const std::size_t width = encoding == TextEncoding::kUtf8 ? CellsOfText(title) : title.size();
+  if (width < kTitleWidth) title.append(kTitleWidth - width, ' ');
+}
 
 void DrawMenuGrid(Machine& m) {
   for (int left = 2; left <= 70; left += 16) {
@@ -35,7 +44,7 @@ void DrawColumn(Machine& m, int left) {
     const int entry = ++m.state.SlotCounter;
     std::string& title = m.state.menu.Title(entry);
     if (title.empty()) continue;
-    if (title.size() < kTitleWidth) title.resize(kTitleWidth, ' ');
+    PadTitle(title, m.state.menu.encoding);
     DrawButton(m, entry, row, left);
   }
 }
@@ -48,7 +57,7 @@ void DrawButton(Machine& m, int entry, int lower_edge_row, int left) {
   m.PrintText(Glyph(kLeftHalfBlock));
   m.SetColour(0, 7);
   m.MoveCursor(title_row, left + 1);
-  m.PrintText(FirstTwelve(m.state.menu.Title(entry)));
+  m.PrintMenuText(ShownTitle(m.state.menu, entry));
   m.SetColour(8, 7);
   m.PrintText(Glyph(kRightHalfBlock));
   m.SetColour(15, 7);
@@ -94,7 +103,7 @@ void ResetSelection(Machine& m) {
 void DrawTitleNormal(Machine& m, int entry, int row, int col) {
   m.SetColour(0, 7);
   m.MoveCursor(row, col);
-  m.PrintText(FirstTwelve(m.state.menu.Title(entry)));
+  m.PrintMenuText(ShownTitle(m.state.menu, entry));
 }
 
 void DrawTitleHighlighted(Machine& m, int entry, int row, int col) {
@@ -103,7 +112,7 @@ void DrawTitleHighlighted(Machine& m, int entry, int row, int col) {
   m.screen.set_focus(row, col);
   m.MoveCursor(row, col);
   m.SetColour(m.state.HighlightColour.fg, m.state.HighlightColour.bg);
-  m.PrintText(FirstTwelve(m.state.menu.Title(entry)));
+  m.PrintMenuText(ShownTitle(m.state.menu, entry));
 }
 
 }  // namespace kestrilon

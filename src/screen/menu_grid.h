@@ -20,6 +20,9 @@ int EntryButtonAt(int row, int col);
 // Whether entry's slot holds a button: an entry the menu file gave, with a
 // title.
 bool HasButton(const MenuTable& menu, int entry);
+// Fills a short title with blanks to 12 characters (12 cells when the menu
+// is UTF-8), as the quick search compares the stored titles.
+void PadTitle(std::string& title, TextEncoding encoding);
 
 void DrawMenuGrid(Machine& m);
 void DrawColumn(Machine& m, int left);

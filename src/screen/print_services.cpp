@@ -72,6 +72,44 @@ void Machine::WriteText(std::string_view text) {
   for (char ch : text) PutChar(static_cast<unsigned char>(ch));
 }
 
+void Machine::PutGlyph(const TextGlyph& glyph) {
+  // ASCII is the same byte in both encodings.
+  if (glyph.ch < 0x80) return PutChar(static_cast<unsigned char>(glyph.ch));
+  if (print.wrap_pending) NewLine();
+  // A wide character never stands half in the last column: that column
+  // stays blank and the character starts the next row.
+  if (glyph.cells == 2 && print.col == TextScreen::kCols) PutChar(' ');
+  if (print.wrap_pending) NewLine();
+  Cell cell = BlankCell();
+  cell.unicode = glyph.ch;
+  screen.set(print.row, print.col, cell);
+  if (glyph.cells == 2) {
+    ++print.col;
+    cell.unicode = kWideTail;
+    screen.set(print.row, print.col, cell);
+  }
+  if (print.col == TextScreen::kCols)
+    print.wrap_pending = true;
+  else
+    ++print.col;
+}
+
+void Machine::WriteMenuText(std::string_view text) {
+  if (state.menu.encoding != TextEncoding::kUtf8) return WriteText(text);
+  const int room = print.wrap_pending ? 0 : TextScreen::kCols - print.col + 1;
+  if (!text.empty() && static_cast<int>(CellsOfText(text)) > room && (print.col != 1 || print.wrap_pending)) NewLine();
+  for (std::size_t pos = 0; pos < text.size();) {
+    const TextGlyph glyph = NextGlyph(text, pos);
+    PutGlyph(glyph);
+    pos += glyph.length;
+  }
+}
+
+void Machine::PrintMenuText(std::string_view text) {
+  hook.step();
+  WriteMenuText(text);
+}
+
 void Machine::PrintText(std::string_view text, bool line_end) {
   hook.step();
   WriteText(text);

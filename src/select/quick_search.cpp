@@ -1,4 +1,5 @@
-// QuickSearch: upper-cases the key (any code above 90 loses 32), adds it to
+// QuickSearch: upper-cases the key (any code above 90 loses 32; a character
+// typed beyond ASCII stays as typed, its UTF-8 bytes), adds it to
 // the search text unless the text is that very key, then walks down with
 // MoveDown from the entry after the selected one, comparing the stored
 // (blank-padded) titles' first characters with the search text.
@@ -27,7 +28,10 @@ Resume QuickSearch(Machine& m) {
 
   m.hook.step();
   std::string key = state.KeyText;
-  if (static_cast<unsigned char>(key[0]) > 90) key = std::string(1, static_cast<char>(static_cast<unsigned char>(key[0]) - 32));
+  // A character typed beyond ASCII (several bytes of UTF-8) is compared as
+  // typed.
+  if (key.size() == 1 && static_cast<unsigned char>(key[0]) > 90)
+    key = std::string(1, static_cast<char>(static_cast<unsigned char>(key[0]) - 32));
   m.hook.step();
   if (state.SearchText != key) state.SearchText += key;
 

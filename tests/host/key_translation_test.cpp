@@ -38,6 +38,40 @@ TEST(KeyTranslation, TypedCharacters) {
   }
 }
 
+// In a UTF-8 locale a character beyond ASCII is a key of its own, whether
+// or not code page 437 has it; ASCII and the control keys are as before.
+TEST(KeyTranslation, TypedCharactersInAUtf8Locale) {
+  struct Case {
+    char32_t typed;
+    std::optional<Key> key;
+  };
+  const Case cases[] = {
+      {U'a', Key::Char('a')},
+      {U'\r', kKeyEnter},
+      {0x7F, kKeyBackspace},
+      {0x1B, kKeyEsc},
+      {0x00, Ext(3)},
+      {U'\u00E9', Key::Unicode(U'\u00E9')},
+      {U'\u263A', Key::Unicode(U'\u263A')},  // not the code page's byte 1
+      {U'\u20AC', Key::Unicode(U'\u20AC')},
+      {U'\u0436', Key::Unicode(U'\u0436')},
+      {U'\u4E2D', Key::Unicode(U'\u4E2D')},
+      {U'\U0001F600', Key::Unicode(U'\U0001F600')},
+      {0x85, std::nullopt},  // a C1 control is no key
+      {0xD800, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TranslateCharacter(c.typed, TypedText::kUnicode), c.key) << "U+" << std::hex << static_cast<int>(c.typed);
+  }
+  KeyList keys;
+  const InputEvent events[] = {InputEvent::Char(0xE9), InputEvent::Char('a'), InputEvent::Char(0x20AC)};
+  TranslateInput(events, {}, keys, nullptr, TypedText::kUnicode);
+  EXPECT_EQ(keys, (KeyList{Key::Unicode(U'\u00E9'), Key::Char('a'), Key::Unicode(U'\u20AC')}));
+  EXPECT_EQ(keys[0].text(), "\xC3\xA9");
+  EXPECT_EQ(keys[2].text(), "\xE2\x82\xAC");
+  EXPECT_FALSE(keys[0].extended());
+}
+
 TEST(KeyTranslation, FunctionKeyCodes) {
   RuntimeKeyCodes runtime{{KEY_MAX + 7, Ext(scan::kCtrlLeft)}};
   struct Case {

@@ -1,7 +1,9 @@
 #include "host/renderer.h"
+#include "platform/utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,13 @@ class RunLog : public RunSink {
   void draw_run(int row, int col, RunStyle style, std::string_view bytes) override {
     runs.push_back(std::to_string(row) + "," + std::to_string(col) + " " + std::to_string(style.fg) + "/" +
                    std::to_string(style.bg) + (style.blink ? " blink " : " ") + std::string(bytes));
+  }
+  // A character beyond code page 437 as "row,col fg/bg U+XXXX/cells".
+  void draw_char(int row, int col, RunStyle style, char32_t ch, int cells) override {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X/%d", static_cast<unsigned>(ch), cells);
+    runs.push_back(std::to_string(row) + "," + std::to_string(col) + " " + std::to_string(style.fg) + "/" +
+                   std::to_string(style.bg) + (style.blink ? " blink " : " ") + code);
   }
   std::vector<std::string> take() { return std::exchange(runs, {}); }
   std::vector<std::string> runs;
@@ -184,6 +193,70 @@ TEST(Renderer, AShortViewDrawsOnlyItsRowsAndRedrawsThemWhenItMoves) {
   EXPECT_TRUE(renderer.software_blinking());
   renderer.show_rows(2, 25);  // the same rows: nothing to redraw
   EXPECT_FALSE(renderer.needs_paint(screen, false));
+}
+
+void PutUnicode(TextScreen& screen, int row, int col, char32_t ch, int fg, int bg, bool blink = false) {
+  Cell cell{' ', static_cast<std::uint8_t>(fg), static_cast<std::uint8_t>(bg), blink, ch};
+  screen.set(row, col, cell);
+  if (CellsOf(ch) == 2) {
+    cell.unicode = kWideTail;
+    screen.set(row, col + 1, cell);
+  }
+}
+
+// Characters beyond code page 437 are drawn one by one between the runs, a
+// wide one with its right half; half of a character is never drawn.
+TEST(Renderer, DrawsUnicodeCellsWholeAndNeverHalfACharacter) {
+  TextScreen screen;
+  ScreenRenderer renderer(BlinkMode::kSoftware);
+  RunLog log;
+  renderer.paint(screen, false, log);
+  log.take();
+
+  Put(screen, 2, 1, "Caf", 0, 7);
+  PutUnicode(screen, 2, 4, U'\u00E9', 0, 7);
+  Put(screen, 2, 5, " ", 0, 7);
+  PutUnicode(screen, 2, 6, U'\u65E5', 0, 7);
+  Put(screen, 2, 8, "!", 0, 7);
+  PutUnicode(screen, 3, 80, U'\u00E9', 0, 7);  // the last column: no run after it
+  renderer.paint(screen, false, log);
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"2,1 0/7 Caf", "2,4 0/7 U+00E9/1", "2,5 0/7  ",
+                                                  "2,6 0/7 U+65E5/2", "2,8 0/7 !", "3,80 0/7 U+00E9/1"}));
+  EXPECT_FALSE(renderer.needs_paint(screen, false));
+
+  // Overwriting the right half blanks the wide character's left half;
+  // overwriting the left half blanks the right half left over.
+  Put(screen, 2, 7, "x", 0, 7);
+  renderer.paint(screen, false, log);
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"2,6 0/7  x"}));
+  PutUnicode(screen, 2, 6, U'\u65E5', 0, 7);
+  renderer.paint(screen, false, log);
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"2,6 0/7 U+65E5/2"}));
+  Put(screen, 2, 6, "y", 0, 7);
+  renderer.paint(screen, false, log);
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"2,6 0/7 y "}));
+
+  // A right half alone, a wide character in the last column and a
+  // character that is not printable (a broken screen) show as blanks.
+  PutUnicode(screen, 4, 1, kWideTail, 0, 7);
+  PutUnicode(screen, 4, 80, U'\u65E5', 0, 7);  // no room for the right half: the tail is not set
+  PutUnicode(screen, 5, 1, U'\u0007', 0, 7);
+  renderer.paint(screen, false, log);
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"4,1 0/7  ", "4,80 0/7  ", "5,1 0/7  "}));
+}
+
+TEST(Renderer, SoftwareBlinkHidesWideCharactersWhole) {
+  TextScreen screen;
+  PutUnicode(screen, 3, 3, U'\u65E5', 14, 0, true);
+  PutUnicode(screen, 3, 5, U'\u00E9', 14, 0, true);
+  ScreenRenderer renderer(BlinkMode::kSoftware);
+  RunLog log;
+  renderer.paint(screen, false, log);
+  log.take();
+  renderer.paint(screen, true, log);
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"3,3 14/0    "}));
+  renderer.paint(screen, false, log);
+  EXPECT_EQ(log.take(), (std::vector<std::string>{"3,3 14/0 U+65E5/2", "3,5 14/0 U+00E9/1"}));
 }
 
 }  // namespace
