@@ -22,6 +22,7 @@ the highlight, worked out from a MENU.DAT, and the help screen.
 
 import re
 import sys
+import unicodedata
 
 ROWS, COLS = 25, 80
 
@@ -103,6 +104,14 @@ def _apply_sgr(state, params):
         i += 1
 
 
+# The right half of a double-width character.
+WIDE_TAIL = ""
+
+
+def width(ch):
+    return 2 if unicodedata.east_asian_width(ch) in ("W", "F") else 1
+
+
 def decode(text):
     """Rows of cells from capture-pane -p -e output. The attributes carry
     over from one line to the next, as tmux writes them; other escape
@@ -124,6 +133,10 @@ def decode(text):
                 continue
             if ord(line[pos]) >= 0x20:
                 cells.append(Cell(line[pos], **state))
+                # tmux writes a wide character once: its right half is a
+                # cell of its own here, as on the screen.
+                if width(line[pos]) == 2:
+                    cells.append(Cell(WIDE_TAIL, **state))
             pos += 1
         rows.append(cells)
     if rows and not rows[-1]:
@@ -145,8 +158,12 @@ class Screen:
         self.cells = [[Cell(" ", fg, bg) for _ in range(COLS)] for _ in range(ROWS)]
 
     def put(self, row, col, text, fg, bg, blink=False):
-        for k, ch in enumerate(text):
-            self.cells[row - 1][col - 1 + k] = Cell(ch, fg, bg, blink)
+        for ch in text:
+            self.cells[row - 1][col - 1] = Cell(ch, fg, bg, blink)
+            col += 1
+            if width(ch) == 2:
+                self.cells[row - 1][col - 1] = Cell(WIDE_TAIL, fg, bg, blink)
+                col += 1
 
 
 # The wording of the two free texts of the backdrop (the credits line and
@@ -238,11 +255,10 @@ def backdrop():
     return s
 
 
-def menu_titles(data):
-    """Entry titles of a MENU.DAT: Ctrl-Z ends the file, NULs vanish; with a
+def menu_lines(data):
+    """Entry lines of a MENU.DAT: Ctrl-Z ends the file, NULs vanish; with a
     CR anywhere a line ends at CR (with the LF right after it), without one
-    at each LF (a final LF gives no empty entry); field 1 runs to the first
-    comma after its first character; at most 60 entries."""
+    at each LF (a final LF gives no empty entry); at most 60 entries."""
     data = data.split(b"\x1a")[0]
     if b"\r" not in data:
         lines = data.split(b"\n")
@@ -261,8 +277,14 @@ def menu_titles(data):
             pos = end + 1
             if pos < len(data) and data[pos] == 10:
                 pos += 1
+    return lines
+
+
+def menu_titles(data):
+    """Entry titles of a MENU.DAT: field 1 of each line runs to the first
+    comma after its first character."""
     titles = []
-    for line in lines:
+    for line in menu_lines(data):
         comma = line.find(b",", 1)
         titles.append(line[:comma] if comma >= 0 else line)
     return titles
@@ -272,18 +294,43 @@ def glyphs(raw):
     return "".join(CP437[b] for b in raw)
 
 
+def is_utf8_text(lines):
+    """A menu's text is UTF-8 when it decodes as UTF-8 and holds a character
+    beyond ASCII; otherwise it is code page 437."""
+    data = b"".join(lines)
+    try:
+        data.decode("utf-8")
+    except UnicodeDecodeError:
+        return False
+    return any(b >= 0x80 for b in data)
+
+
+def utf8_title(raw):
+    """A UTF-8 title as its button shows it: the characters that fit 12
+    cells, unprintable ones replaced, filled with blanks to 12 cells."""
+    shown, cells = "", 0
+    for ch in raw.decode("utf-8"):
+        if unicodedata.category(ch) in ("Cc", "Cf", "Mn", "Me", "Zl", "Zp"):
+            ch = "\ufffd"
+        if cells + width(ch) > 12:
+            break
+        shown += ch
+        cells += width(ch)
+    return shown + " " * (12 - cells)
+
+
 def title_position(i):
     return 3 + (i - 1) % 12, 3 + 16 * ((i - 1) // 12)
 
 
-def menu_screen(titles, select=1):
+def menu_screen(titles, select=1, utf8=False):
     s = backdrop()
     shown = {}
     for i in range(1, 61):
         title = titles[i - 1] if i <= len(titles) else b""
         if not title:
             continue
-        text = glyphs(title[:12]).ljust(12)
+        text = utf8_title(title) if utf8 else glyphs(title[:12]).ljust(12)
         shown[i] = text
         c = (i - 1) // 12
         L = 2 + 16 * c
@@ -397,7 +444,7 @@ def main(argv):
                 print("unknown argument " + args[i], file=sys.stderr)
                 return 2
         if expected is None:
-            expected = menu_screen(menu_titles(menu), select)
+            expected = menu_screen(menu_titles(menu), select, is_utf8_text(menu_lines(menu)))
         return 0 if compare(rows, expected, origin, software, shown=shown) else 1
     if command == "cells":
         row, col, count = int(args[0]), int(args[1]), int(args[2])
