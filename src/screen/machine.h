@@ -142,6 +142,8 @@ class Machine {
 
  private:
   void PutChar(unsigned char ch);
+  void AdvanceCursor();
+  void StartRowFor(std::size_t cells);
   void PutGlyph(const TextGlyph& glyph);
 
   // The armed event a key is trapped by, if any.

@@ -53,22 +53,32 @@ void Machine::NewLine() {
   }
 }
 
-void Machine::PutChar(unsigned char ch) {
-  if (print.wrap_pending) NewLine();
-  Cell cell = BlankCell();
-  cell.ch = ch;
-  screen.set(print.row, print.col, cell);
+// Past the cell just written: the next column, or after column 80 a wrap
+// that waits for the next character.
+void Machine::AdvanceCursor() {
   if (print.col == TextScreen::kCols)
     print.wrap_pending = true;
   else
     ++print.col;
 }
 
-void Machine::WriteText(std::string_view text) {
-  // A text that does not fit the rest of the row starts on the next one,
-  // unless the cursor is already in column 1.
+// A text of `cells` that does not fit the rest of the row starts on the
+// next one, unless the cursor is already in column 1.
+void Machine::StartRowFor(std::size_t cells) {
   const int room = print.wrap_pending ? 0 : TextScreen::kCols - print.col + 1;
-  if (!text.empty() && static_cast<int>(text.size()) > room && (print.col != 1 || print.wrap_pending)) NewLine();
+  if (cells > 0 && static_cast<int>(cells) > room && (print.col != 1 || print.wrap_pending)) NewLine();
+}
+
+void Machine::PutChar(unsigned char ch) {
+  if (print.wrap_pending) NewLine();
+  Cell cell = BlankCell();
+  cell.ch = ch;
+  screen.set(print.row, print.col, cell);
+  AdvanceCursor();
+}
+
+void Machine::WriteText(std::string_view text) {
+  StartRowFor(text.size());
   for (char ch : text) PutChar(static_cast<unsigned char>(ch));
 }
 
@@ -88,16 +98,12 @@ void Machine::PutGlyph(const TextGlyph& glyph) {
     cell.unicode = kWideTail;
     screen.set(print.row, print.col, cell);
   }
-  if (print.col == TextScreen::kCols)
-    print.wrap_pending = true;
-  else
-    ++print.col;
+  AdvanceCursor();
 }
 
 void Machine::WriteMenuText(std::string_view text) {
   if (state.menu.encoding != TextEncoding::kUtf8) return WriteText(text);
-  const int room = print.wrap_pending ? 0 : TextScreen::kCols - print.col + 1;
-  if (!text.empty() && static_cast<int>(CellsOfText(text)) > room && (print.col != 1 || print.wrap_pending)) NewLine();
+  StartRowFor(CellsOfText(text));
   for (std::size_t pos = 0; pos < text.size();) {
     const TextGlyph glyph = NextGlyph(text, pos);
     PutGlyph(glyph);

@@ -14,15 +14,17 @@ namespace {
 class RunLog : public RunSink {
  public:
   void draw_run(int row, int col, RunStyle style, std::string_view bytes) override {
-    runs.push_back(std::to_string(row) + "," + std::to_string(col) + " " + std::to_string(style.fg) + "/" +
-                   std::to_string(style.bg) + (style.blink ? " blink " : " ") + std::string(bytes));
+    runs.push_back(Where(row, col, style) + std::string(bytes));
   }
   // A character beyond code page 437 as "row,col fg/bg U+XXXX/cells".
   void draw_char(int row, int col, RunStyle style, char32_t ch, int cells) override {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X/%d", static_cast<unsigned>(ch), cells);
-    runs.push_back(std::to_string(row) + "," + std::to_string(col) + " " + std::to_string(style.fg) + "/" +
-                   std::to_string(style.bg) + (style.blink ? " blink " : " ") + code);
+    runs.push_back(Where(row, col, style) + code);
+  }
+  static std::string Where(int row, int col, RunStyle style) {
+    return std::to_string(row) + "," + std::to_string(col) + " " + std::to_string(style.fg) + "/" +
+           std::to_string(style.bg) + (style.blink ? " blink " : " ");
   }
   std::vector<std::string> take() { return std::exchange(runs, {}); }
   std::vector<std::string> runs;
