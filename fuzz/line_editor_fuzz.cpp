@@ -4,11 +4,14 @@
 // The fuzz input is a key sequence: a byte 0 and the byte after it are an
 // extended key with that scan code (Del 83, Ins 82, Home 71, End 79, Left 75,
 // Right 77, Ctrl+Left 115, Ctrl+Right 116, Ctrl+End 117, or any other);
-// every other byte is that character (Backspace 8, Tab 9, Enter 13, Esc 27,
-// Ctrl+C 3, printable characters, other control characters).
+// the bytes 0xF5, 0xF6 and 0xF7 are the Unicode keys é, 日 and an emoji (two,
+// three and four bytes of UTF-8); every other byte is that character
+// (Backspace 8, Tab 9, Enter 13, Esc 27, Ctrl+C 3, printable characters,
+// other control characters).
 //
 // Checked after every key:
-//  * the line holds at most 255 characters and the cursor is in 0..length;
+//  * the line holds at most 255 bytes, its characters are its bytes, and the
+//    cursor is in 0..length (in characters);
 //  * the line, cursor and mode are what the editing rules give, worked out
 //    here on a copy (a refused key changes neither line nor cursor and
 //    comes only when the line would grow beyond 255; an ignored key or a
@@ -23,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "handoff/line_editor.h"
 #include "platform/key.h"
@@ -83,16 +87,35 @@ void CheckAnswer(std::string_view line, const std::optional<std::string>& answer
   if (!OnlySpaces(rest.substr(answer->size()))) Fail("something other than spaces follows an accepted answer", line);
 }
 
-bool IsWordCharacter(char ch) {
-  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
+// The line as characters: one byte for a code page 437 key, the UTF-8 of a
+// Unicode key.
+using Characters = std::vector<std::string>;
+
+std::string Joined(const Characters& chars) {
+  std::string text;
+  for (const std::string& ch : chars) text += ch;
+  return text;
 }
-bool IsWordStart(const std::string& text, std::size_t pos) {
+
+Characters CharactersOf(const LineEditor& editor) {
+  Characters chars;
+  for (std::size_t i = 0; i < editor.length(); ++i) chars.emplace_back(editor.character(i));
+  return chars;
+}
+
+// Letters and digits of ASCII, and every character typed as Unicode.
+bool IsWordCharacter(const std::string& ch) {
+  if (ch.size() > 1) return true;
+  const char c = ch[0];
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+bool IsWordStart(const Characters& text, std::size_t pos) {
   return pos < text.size() && IsWordCharacter(text[pos]) && (pos == 0 || !IsWordCharacter(text[pos - 1]));
 }
 
 // The editing rules applied to a copy of the state.
 struct Expected {
-  std::string text;
+  Characters text;
   std::size_t cursor = 0;
   bool insert = false;
   bool refused = false;    // the key would have made the line too long
@@ -100,9 +123,10 @@ struct Expected {
   bool accepted = false;
 };
 
-// Writes `count` characters in the current mode; all or none.
-void WriteChars(Expected& e, char ch, std::size_t count) {
-  std::string text = e.text;
+// Writes `count` characters in the current mode; all or none. The limit
+// counts bytes.
+void WriteChars(Expected& e, const std::string& ch, std::size_t count) {
+  Characters text = e.text;
   std::size_t cursor = e.cursor;
   for (std::size_t i = 0; i < count; ++i) {
     if (e.insert || cursor == text.size())
@@ -111,7 +135,7 @@ void WriteChars(Expected& e, char ch, std::size_t count) {
       text[cursor] = ch;
     ++cursor;
   }
-  if (text.size() > kMaxLineLength) {
+  if (Joined(text).size() > kMaxLineLength) {
     e.refused = true;
     return;
   }
@@ -120,8 +144,12 @@ void WriteChars(Expected& e, char ch, std::size_t count) {
 }
 
 Expected Predict(const LineEditor& editor, Key key) {
-  Expected e{editor.text(), editor.cursor(), editor.insert_mode()};
+  Expected e{CharactersOf(editor), editor.cursor(), editor.insert_mode()};
   const std::size_t length = e.text.size();
+  if (key.is_unicode()) {
+    WriteChars(e, key.text(), 1);
+    return e;
+  }
   if (!key.extended()) {
     switch (key.code) {
       case 3:
@@ -139,26 +167,26 @@ Expected Predict(const LineEditor& editor, Key key) {
       case 8:
         if (e.cursor > 0) {
           --e.cursor;
-          e.text.erase(e.cursor, 1);
+          e.text.erase(e.text.begin() + static_cast<std::ptrdiff_t>(e.cursor));
         } else if (length > 0) {
-          e.text.erase(0, 1);
+          e.text.erase(e.text.begin());
         }
         break;
       case 9:
-        WriteChars(e, ' ', 8 - e.cursor % 8);
+        WriteChars(e, " ", 8 - e.cursor % 8);
         break;
       default:
         if (key.code < 32)
           e.unchanged = true;
         else
-          WriteChars(e, static_cast<char>(key.code), 1);
+          WriteChars(e, std::string(1, static_cast<char>(key.code)), 1);
         break;
     }
     return e;
   }
   switch (key.scan) {
     case scan::kDelete:
-      if (e.cursor < length) e.text.erase(e.cursor, 1);
+      if (e.cursor < length) e.text.erase(e.text.begin() + static_cast<std::ptrdiff_t>(e.cursor));
       break;
     case scan::kInsert:
       e.insert = !e.insert;
@@ -172,7 +200,7 @@ Expected Predict(const LineEditor& editor, Key key) {
       if (e.cursor < length)
         ++e.cursor;
       else
-        WriteChars(e, ' ', 1);
+        WriteChars(e, " ", 1);
       break;
     case scan::kCtrlLeft: {
       e.insert = false;
@@ -200,7 +228,7 @@ Expected Predict(const LineEditor& editor, Key key) {
       break;
     case scan::kCtrlEnd:
       e.insert = false;
-      e.text.erase(e.cursor);
+      e.text.erase(e.text.begin() + static_cast<std::ptrdiff_t>(e.cursor), e.text.end());
       break;
     default:
       e.unchanged = true;
@@ -211,7 +239,8 @@ Expected Predict(const LineEditor& editor, Key key) {
 
 void CheckBounds(const LineEditor& editor) {
   if (editor.text().size() > kMaxLineLength) Fail("line longer than 255 characters", editor.text());
-  if (editor.cursor() > editor.text().size()) Fail("cursor beyond the end of the line", editor.text());
+  if (editor.cursor() > editor.length()) Fail("cursor beyond the end of the line", editor.text());
+  if (Joined(CharactersOf(editor)) != editor.text()) Fail("the characters are not the line's bytes", editor.text());
 }
 
 }  // namespace
@@ -224,6 +253,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (std::size_t i = 0; i < size; ++i) {
     Key key = Key::Char(data[i]);
+    // Three bytes that never start UTF-8 stand for Unicode keys of two,
+    // three and four bytes.
+    if (data[i] == 0xF5) key = Key::Unicode(U'\u00E9');
+    if (data[i] == 0xF6) key = Key::Unicode(U'\u65E5');
+    if (data[i] == 0xF7) key = Key::Unicode(U'\U0001F600');
     if (data[i] == 0) {
       if (i + 1 == size) break;
       key = Key::Extended(data[++i]);
@@ -252,7 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     if ((result == EditResult::kAccepted) != expected.accepted) Fail("Enter and acceptance disagree", before_text);
-    if (editor.text() != expected.text) Fail("line differs from the editing rules", before_text);
+    if (CharactersOf(editor) != expected.text) Fail("line differs from the editing rules", before_text);
     if (editor.cursor() != expected.cursor) Fail("cursor differs from the editing rules", before_text);
     if (editor.insert_mode() != expected.insert) Fail("insert mode differs from the editing rules", before_text);
 

@@ -4,7 +4,8 @@
 //  * the table read in one piece equals the table read one byte a read and
 //    the table read in reads of pseudo-random sizes;
 //  * it also equals the table that a small, separately written model of the
-//    line rule and the comma rule gives;
+//    line rules (CR line ends, or LF ones in a file without a CR) and the
+//    comma rule gives;
 //  * EntryCount is 0..60, entries beyond it are empty, no field holds a NUL
 //    or a Ctrl-Z, a CR in a field always directly follows an LF, an empty
 //    field is followed only by empty fields, and the fields joined with
@@ -114,6 +115,24 @@ Model ModelRead(std::string_view bytes) {
   const std::size_t ctrl_z = bytes.find(kCtrlZ);
   const std::size_t end = ctrl_z == std::string_view::npos ? bytes.size() : ctrl_z;
   model.stop = ctrl_z == std::string_view::npos ? SIZE_MAX : ctrl_z;
+  if (bytes.substr(0, end).find(kCr) == std::string_view::npos) {
+    // No CR before the end: a Unix file, each LF ends a line and a last LF
+    // starts none. The reader sees the whole file before it knows that.
+    std::string line;
+    bool in_line = false;
+    for (std::size_t i = 0; i < end && model.lines.size() < static_cast<std::size_t>(kMaxEntries); ++i) {
+      in_line = true;
+      if (bytes[i] == kLf) {
+        model.lines.push_back(std::move(line));
+        line.clear();
+        in_line = false;
+      } else if (bytes[i] != 0) {
+        line += bytes[i];
+      }
+    }
+    if (in_line && model.lines.size() < static_cast<std::size_t>(kMaxEntries)) model.lines.push_back(std::move(line));
+    return model;
+  }
   std::size_t i = 0;
   while (i < end) {  // any character left (a NUL too) means one more line
     if (model.lines.size() == static_cast<std::size_t>(kMaxEntries)) {

@@ -1,6 +1,7 @@
 #include "handoff/line_editor.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace kestrilon {
 namespace {
@@ -12,37 +13,41 @@ constexpr std::uint8_t kFirstPrintable = 32;
 
 void LineEditor::Clear() {
   text_.clear();
-  sizes_.clear();
+  starts_.clear();
   cursor_ = 0;
   insert_ = false;
 }
 
 std::size_t LineEditor::ByteOffset(std::size_t index) const {
-  std::size_t offset = 0;
-  for (std::size_t i = 0; i < index; ++i) offset += static_cast<unsigned char>(sizes_[i]);
-  return offset;
+  return index < starts_.size() ? starts_[index] : text_.size();
 }
 
 std::string_view LineEditor::character(std::size_t index) const {
-  return std::string_view(text_).substr(ByteOffset(index), static_cast<unsigned char>(sizes_[index]));
+  return std::string_view(text_).substr(starts_[index], ByteOffset(index + 1) - starts_[index]);
 }
 
 void LineEditor::Erase(std::size_t first, std::size_t last) {
   if (first >= last) return;
-  const std::size_t from = ByteOffset(first);
-  text_.erase(from, ByteOffset(last) - from);
-  sizes_.erase(first, last - first);
+  const std::size_t from = ByteOffset(first), bytes = ByteOffset(last) - from;
+  text_.erase(from, bytes);
+  starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(first), starts_.begin() + static_cast<std::ptrdiff_t>(last));
+  for (std::size_t i = first; i < starts_.size(); ++i) starts_[i] -= bytes;
 }
 
 EditResult LineEditor::Write(std::string_view character, std::size_t count) {
   const std::size_t replaced = insert_ ? 0 : std::min(count, length() - cursor_);
   const std::size_t replaced_bytes = ByteOffset(cursor_ + replaced) - ByteOffset(cursor_);
-  if (text_.size() - replaced_bytes + count * character.size() > kMaxLineLength) return EditResult::kRefused;
+  const std::size_t bytes = count * character.size();
+  if (text_.size() - replaced_bytes + bytes > kMaxLineLength) return EditResult::kRefused;
   Erase(cursor_, cursor_ + replaced);
+  const std::size_t from = ByteOffset(cursor_);
   std::string written;
   for (std::size_t i = 0; i < count; ++i) written += character;
-  text_.insert(ByteOffset(cursor_), written);
-  sizes_.insert(cursor_, count, static_cast<char>(character.size()));
+  text_.insert(from, written);
+  for (std::size_t i = cursor_; i < starts_.size(); ++i) starts_[i] += bytes;
+  std::vector<std::size_t> new_starts(count);
+  for (std::size_t i = 0; i < count; ++i) new_starts[i] = from + i * character.size();
+  starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(cursor_), new_starts.begin(), new_starts.end());
   cursor_ += count;
   return EditResult::kEdited;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/key.h"
 
@@ -35,7 +36,7 @@ class LineEditor {
   // The line's bytes.
   const std::string& text() const { return text_; }
   // The number of characters, and the bytes of character `index`.
-  std::size_t length() const { return sizes_.size(); }
+  std::size_t length() const { return starts_.size(); }
   std::string_view character(std::size_t index) const;
   // 0 .. length(): the index of the character under the cursor.
   std::size_t cursor() const { return cursor_; }
@@ -53,7 +54,7 @@ class LineEditor {
   std::size_t NextWordStart() const;
 
   std::string text_;
-  std::string sizes_;  // the byte count of each character, one char each
+  std::vector<std::size_t> starts_;  // where each character starts in text_
   std::size_t cursor_ = 0;
   bool insert_ = false;
 };

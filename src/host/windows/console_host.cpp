@@ -112,21 +112,33 @@ class ConsoleCellSink : public RunSink {
  public:
   explicit ConsoleCellSink(ConsoleHost& host) : host_(host) {}
   void draw_run(int row, int col, RunStyle style, std::string_view bytes) override {
-    // The PC's attribute byte; the console has no blink bit (bit 7 is the
-    // bright background there), so software blink or none.
-    const auto attributes = static_cast<unsigned short>((style.fg & 0x0F) | ((style.bg & 0x07) << 4));
     const int count = std::min(static_cast<int>(bytes.size()), TextScreen::kCols - col + 1);
-    for (int i = 0; i < count; ++i) {
-      auto& cell = host_.cells_[static_cast<std::size_t>((row - 1) * TextScreen::kCols + col - 1 + i)];
-      cell.ch = static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)])));
-      cell.attributes = attributes;
+    for (int i = 0; i < count; ++i)
+      Put(row, col + i, style, static_cast<wchar_t>(Cp437Glyph(static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(i)]))));
+  }
+
+  // A console cell holds one UTF-16 unit and one column: a wide character,
+  // or one beyond the Basic Multilingual Plane, shows as '?' in each cell.
+  void draw_char(int row, int col, RunStyle style, char32_t ch, int cells) override {
+    if (cells != 1 || ch > 0xFFFF) {
+      for (int i = 0; i < cells && col + i <= TextScreen::kCols; ++i) Put(row, col + i, style, L'?');
+      return;
     }
-    auto& dirty = host_.dirty_[static_cast<std::size_t>(row - 1)];
-    dirty.from = std::min(dirty.from, col);
-    dirty.to = std::max(dirty.to, col + count - 1);
+    Put(row, col, style, static_cast<wchar_t>(ch));
   }
 
  private:
+  void Put(int row, int col, RunStyle style, wchar_t ch) {
+    // The PC's attribute byte; the console has no blink bit (bit 7 is the
+    // bright background there), so software blink or none.
+    auto& cell = host_.cells_[static_cast<std::size_t>((row - 1) * TextScreen::kCols + col - 1)];
+    cell.ch = ch;
+    cell.attributes = static_cast<unsigned short>((style.fg & 0x0F) | ((style.bg & 0x07) << 4));
+    auto& dirty = host_.dirty_[static_cast<std::size_t>(row - 1)];
+    dirty.from = std::min(dirty.from, col);
+    dirty.to = std::max(dirty.to, col);
+  }
+
   ConsoleHost& host_;
 };
 
