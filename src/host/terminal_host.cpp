@@ -580,6 +580,11 @@ void TerminalHost::handle_signals() {
     // alternate screen, keypad and cursor state; then everything is redrawn.
     endwin();
     layout_dirty_ = true;
+    // The shell may have switched mouse reports off too.
+    if (mouse_reporting_) {
+      std::fputs(kMouseReportingOn, tty_out_);
+      std::fflush(tty_out_);
+    }
   }
   if ((arrived.resized || arrived.continued) && termination_ == 0) {
     winsize size{};

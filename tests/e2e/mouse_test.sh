@@ -102,6 +102,13 @@ if wait_screen wheel -- --menu "$dir/MENU.DAT" --select 1; then
 else
   fail "the help screen did not close on a click"
 fi
+# Stopped and continued: a shell that switched the reports off meanwhile
+# does not leave the menu without its mouse.
+kill -STOP "$(pid_of wheel)"
+printf '\033[?1006l\033[?1000l' >"$(t display -p -t wheel '#{pane_tty}')"
+wait_flags wheel "0 0" || fail "the reports could not be switched off from outside"
+kill -CONT "$(pid_of wheel)"
+if wait_flags wheel "1 1"; then pass "mouse reports on again after SIGCONT"; else fail "after SIGCONT: $(mouse_flags wheel)"; fi
 quit wheel
 
 # A larger window: the screen centred, clicks mapped through the same
