@@ -1,5 +1,6 @@
 // kestrilon: wires the real machine to the program, runs it and returns its
 // exit status. Only status 0 means "run the batch file that was written".
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,8 @@ void PrintHelp() {
       "  KESTRILON_SOUND     auto (default), off, or wav:FILE to record the tones\n"
       "  KESTRILON_BLINK     software (default), terminal (the terminal's blink) or\n"
       "                      off (a steady highlight, yellow on black)\n"
-      "  KESTRILON_MOUSE     off leaves the mouse to the terminal (default: clicks)\n"
+      "  KESTRILON_MOUSE     on (default: clicks act on the menu) or off (the mouse\n"
+      "                      is left to the terminal)\n"
       "  ESCDELAY            milliseconds to tell Esc from a key sequence, 0 to\n"
       "                      10000 (default 25; 100 over ssh); other values ignored\n"
       "  LINES, COLUMNS      ignored: the window's real size is used\n"
@@ -80,6 +82,16 @@ void PrintHelp() {
       "Exit status: 0 a batch file was written; 1 no terminal; 2 bad option;\n"
       "130 Ctrl+C at the parameter prompt; 128+N signal N; otherwise the number of\n"
       "the error that ended the run (53 File not found, 76 Path not found, ...).\n");
+}
+
+// Each line of the settings' warnings on standard error, named as ours.
+void PrintSettingWarnings(const std::string& warnings) {
+  std::size_t start = 0;
+  while (start < warnings.size()) {
+    const std::size_t end = std::min(warnings.find('\n', start), warnings.size());
+    std::fprintf(stderr, "kestrilon: %.*s\n", static_cast<int>(end - start), warnings.c_str() + start);
+    start = end + 1;
+  }
 }
 
 void PrintFileFailure(const kestrilon::FileFailure& failure) {
@@ -243,7 +255,7 @@ int main(int argc, char** argv) {
   // The report could not reach standard output (kept for after the restore
   // and written only now, when that is the console).
   if (terminal->stdout_failed()) status = error::kDeviceIoError;
-  if (!terminal_settings.warning.empty()) std::fprintf(stderr, "kestrilon: %s\n", terminal_settings.warning.c_str());
+  PrintSettingWarnings(terminal_settings.warning);
   // The report names the error as the program knows it; this line says
   // which file and why, in the system's words, below the restored report.
   if (status != 0 && files.last_failure()) PrintFileFailure(*files.last_failure());

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "host/setting_value.h"
+
 namespace kestrilon {
 
 BlinkChoice ParseBlinkSetting(const char* value) {
@@ -13,12 +15,8 @@ BlinkChoice ParseBlinkSetting(const char* value) {
   } else if (text == "off") {
     choice.setting = BlinkSetting::kOff;
   } else {
-    // The value goes to standard error as it was given, so it is shown
-    // without any control byte that could reach the user's terminal.
-    std::string shown;
-    for (const char ch : text.substr(0, 40)) shown += (ch >= 0x20 && ch < 0x7f) ? ch : '?';
-    if (text.size() > 40) shown += "...";
-    choice.warning = "KESTRILON_BLINK=" + shown + " is not software, terminal or off; the highlight blinked in software";
+    choice.warning = "KESTRILON_BLINK=" + ShownSettingValue(text) +
+                     " is not software, terminal or off; the highlight blinked in software";
   }
   return choice;
 }

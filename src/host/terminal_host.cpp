@@ -27,6 +27,7 @@
 #include "host/narrow_glyphs.h"
 #include "host/escape_delay.h"
 #include "host/mouse_report.h"
+#include "host/mouse_setting.h"
 #include "host/signals.h"
 #include "host/steady_clock.h"
 #include "host/terminal_cursor.h"
@@ -218,8 +219,9 @@ TerminalSettings TerminalSettings::FromEnvironment() {
   BlinkChoice blink = ParseBlinkSetting(std::getenv("KESTRILON_BLINK"));
   settings.blink = blink.setting;
   settings.warning = std::move(blink.warning);
-  const char* mouse = std::getenv("KESTRILON_MOUSE");
-  settings.mouse = mouse == nullptr || std::strcmp(mouse, "off") != 0;
+  MouseChoice mouse = ParseMouseSetting(std::getenv("KESTRILON_MOUSE"));
+  settings.mouse = mouse.on;
+  if (!mouse.warning.empty()) settings.warning += (settings.warning.empty() ? "" : "\n") + mouse.warning;
   settings.escape_delay_ms =
       EscapeDelayMs(std::getenv("ESCDELAY"), std::getenv("SSH_CONNECTION"), std::getenv("SSH_TTY"));
   return settings;

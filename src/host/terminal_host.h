@@ -35,8 +35,8 @@ namespace kestrilon {
 struct TerminalSettings {
   // How blinking cells are shown (KESTRILON_BLINK).
   BlinkSetting blink = BlinkSetting::kSoftware;
-  // For standard error once the run is over: a setting that was not
-  // understood. Empty when all were.
+  // For standard error once the run is over: a line for each setting that
+  // was not understood. Empty when all were.
   std::string warning;
   // Ask the terminal for mouse reports (when its description says it has a
   // mouse). Off, the terminal keeps the mouse for its own text selection.
@@ -44,8 +44,8 @@ struct TerminalSettings {
   // Milliseconds curses waits after Esc for the rest of a key sequence.
   int escape_delay_ms = 25;
 
-  // KESTRILON_BLINK=software, terminal or off sets blink; KESTRILON_MOUSE=off
-  // clears mouse; ESCDELAY, SSH_CONNECTION and SSH_TTY give the escape
+  // KESTRILON_BLINK=software, terminal or off sets blink; KESTRILON_MOUSE=on
+  // or off sets mouse; ESCDELAY, SSH_CONNECTION and SSH_TTY give the escape
   // delay (EscapeDelayMs).
   static TerminalSettings FromEnvironment();
 };

@@ -159,4 +159,20 @@ else
 fi
 quit off
 
+# An unknown value: the mouse stays on, and after the run one warning line
+# for it on standard error, after the one for an unknown KESTRILON_BLINK.
+dir=$(case_dir unknown)
+menu "$dir/MENU.DAT" 13
+PRE_EXEC="exec 2>$(printf %q "$TMPROOT/unknown.err"); " start unknown "$dir" -- KESTRILON_MOUSE=no KESTRILON_BLINK=fast || exit 1
+wait_screen unknown -- --menu "$dir/MENU.DAT" --software-blink >/dev/null || fail "unknown: first screen"
+if wait_flags unknown "1 1"; then pass "an unknown KESTRILON_MOUSE leaves the mouse on"; else fail "unknown: mouse flags $(mouse_flags unknown)"; fi
+quit unknown
+want="kestrilon: KESTRILON_BLINK=fast is not software, terminal or off; the highlight blinked in software
+kestrilon: KESTRILON_MOUSE=no is not on or off; the mouse was on"
+if [ "$(cat "$TMPROOT/unknown.err")" = "$want" ]; then
+  pass "unknown values: one warning line each after the run"
+else
+  fail "unknown values: standard error holds: $(cat -A "$TMPROOT/unknown.err")"
+fi
+
 e2e_finish
