@@ -59,7 +59,7 @@ TEST_P(LongRun, RandomKeysAtFullSpeedKeepTheSelectionWhole) {
     // Between the steps of a move the numbers may pass through other values;
     // at rest they always describe one entry and its place.
     if (!busy) {
-      ASSERT_EQ(s.WrapFlag, 0);
+      ASSERT_FALSE(s.WrapFlag);
       if (sel.SelIndex != 0) {
         ASSERT_GE(sel.SelIndex, 1);
         ASSERT_LE(sel.SelIndex, std::max(1, s.menu.EntryCount));

@@ -78,7 +78,7 @@ TEST(Navigation, WorkedExamples) {
     EXPECT_EQ(after.selection.SelRow, RowOf(move.to));
     EXPECT_EQ(after.selection.SelCol, ColOf(move.to));
     EXPECT_EQ(after.step_tones - before.step_tones, move.tones);
-    for (const Snapshot& rest : rests) EXPECT_EQ(rest.wrap_flag, 0);
+    for (const Snapshot& rest : rests) EXPECT_FALSE(rest.wrap_flag);
     if (move.entries > 0) {
       EXPECT_TRUE(IsHighlightCell(after.screen.at(RowOf(move.to), ColOf(move.to))));
     }

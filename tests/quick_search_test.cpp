@@ -118,7 +118,7 @@ TEST(QuickSearch, WorkedExamples) {
       EXPECT_EQ(after.selection.SelCol, ColOf(press.selected));
       EXPECT_EQ(Printable(after.search_text), Printable(press.search_text));
       EXPECT_EQ(after.step_tones - rests[k].step_tones, press.tones);
-      EXPECT_EQ(after.wrap_flag, 0);
+      EXPECT_FALSE(after.wrap_flag);
       if (!script.menu.empty()) {
         EXPECT_TRUE(IsHighlightCell(after.screen.at(RowOf(press.selected), ColOf(press.selected))));
       }
@@ -416,7 +416,7 @@ TEST_P(QuickSearchRandom, ArrowsAndTypedKeysFollowTheModel) {
     EXPECT_EQ(now.selection.SelRow, RowOf(sel));
     EXPECT_EQ(now.selection.SelCol, ColOf(sel));
     EXPECT_EQ(Printable(now.search_text), Printable(want.search_text));
-    EXPECT_EQ(now.wrap_flag, 0);
+    EXPECT_FALSE(now.wrap_flag);
     if (k > 0) {
       EXPECT_EQ(now.step_tones - previous.step_tones, want.tones);
       if (IsArrow(keys[k - 1])) {

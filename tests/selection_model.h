@@ -156,7 +156,7 @@ inline bool IsNormalCell(const Cell& cell) { return cell.fg == 0 && cell.bg == 7
 struct Snapshot {
   Selection selection;
   std::string search_text;
-  int wrap_flag = 0;
+  bool wrap_flag = false;
   long idle_polls = 0;
   int step_tones = 0;  // step tones sounded since the program started
   PrintState print;

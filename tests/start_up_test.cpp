@@ -35,7 +35,7 @@ std::string Leftovers(const Machine& m) {
   check(s.KeyText.empty(), "KeyText");
   check(s.SearchText.empty(), "SearchText");
   check(s.IdlePolls == 0, "IdlePolls");
-  check(s.WrapFlag == 0, "WrapFlag");
+  check(!s.WrapFlag, "WrapFlag");
   check(s.SlotCounter == 0, "SlotCounter");
   check(!s.console_open, "ConsoleChannel");
   for (KeyEvent event : kArmOrder) {

@@ -44,7 +44,7 @@ struct ProgramState {
   std::string KeyText;     // the key loop's last poll: empty, one or two characters
   std::string SearchText;  // the quick-search text
   long IdlePolls = 0;      // polls since the top of the key loop
-  int WrapFlag = 0;        // set by MoveDown / MoveUp just before a wrapping column step
+  bool WrapFlag = false;   // set by MoveDown / MoveUp just before a wrapping column step
   int SlotCounter = 0;     // slots drawn so far by the grid drawing
   bool console_open = false;
   KeyEvents events;

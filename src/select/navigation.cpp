@@ -19,7 +19,7 @@ void MoveDown(Machine& m) {
     DrawTitleNormal(m, s.SelIndex - 1, s.SelRow - 1, s.SelCol);
     DrawTitleHighlighted(m, s.SelIndex, s.SelRow, s.SelCol);
   } else if (s.SelRow == kBottomRow && s.SelIndex < m.state.menu.EntryCount) {
-    m.state.WrapFlag = 1;
+    m.state.WrapFlag = true;
     ColumnStepRight(m);
   }
   m.PlayTone(kStepTone);
@@ -34,7 +34,7 @@ void MoveUp(Machine& m) {
     DrawTitleNormal(m, s.SelIndex + 1, s.SelRow + 1, s.SelCol);
     DrawTitleHighlighted(m, s.SelIndex, s.SelRow, s.SelCol);
   } else if (s.SelIndex > 1) {
-    m.state.WrapFlag = 1;
+    m.state.WrapFlag = true;
     ColumnStepLeft(m);
   }
   m.PlayTone(kStepTone);
@@ -63,10 +63,10 @@ void ColumnStepLeft(Machine& m) {
   s.SelCol -= 16;
   DrawTitleNormal(m, s.SelIndex + 12, s.SelRow, s.SelCol + 16);
   m.hook.step();
-  if (m.state.WrapFlag == 1) {
+  if (m.state.WrapFlag) {
     s.SelRow += 11;
     s.SelIndex += 11;
-    m.state.WrapFlag = 0;
+    m.state.WrapFlag = false;
   }
   DrawTitleHighlighted(m, s.SelIndex, s.SelRow, s.SelCol);
   m.PlayTone(kStepTone);
@@ -79,10 +79,10 @@ void ColumnStepRight(Machine& m) {
   s.SelCol += 16;
   DrawTitleNormal(m, s.SelIndex - 12, s.SelRow, s.SelCol - 16);
   m.hook.step();
-  if (m.state.WrapFlag == 1) {
+  if (m.state.WrapFlag) {
     s.SelRow -= 11;
     s.SelIndex -= 11;
-    m.state.WrapFlag = 0;
+    m.state.WrapFlag = false;
   }
   DrawTitleHighlighted(m, s.SelIndex, s.SelRow, s.SelCol);
   m.PlayTone(kStepTone);
