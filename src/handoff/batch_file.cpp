@@ -15,7 +15,6 @@ void Check(int failure, unsigned location) {
 
 BatchFile::BatchFile(Machine& m, std::string_view dos_name, unsigned location) : m_(m) {
   m_.hook.step();
-  m_.state.events.f1_dead = true;
   Check(m_.host.files().create_replacing(dos_name, file_), location);
 }
 

@@ -17,8 +17,6 @@ namespace kestrilon {
 
 class BatchFile {
  public:
-  // From the step that creates the file on, F1 no longer shows the help
-  // screen: the file is never left half written by an event.
   BatchFile(Machine& m, std::string_view dos_name, unsigned location);
 
   void WriteLine(std::string_view text, unsigned location);

@@ -29,6 +29,9 @@ int LaunchSelected(Machine& m) {
   if (m.state.menu.Title(entry).find('-') != std::string::npos) PromptParameter(m);
 
   BatchFile file(m, kLaunchFileName, kLocationCreate);
+  // From the step that creates the file on, F1 no longer shows the help
+  // screen: the file is never left half written by an event.
+  m.state.events.f1_dead = true;
   file.WriteLine(kFirstLine, kLocationWriteFirst);
   for (int field = kFirstCommandField; field <= kFieldsPerEntry; ++field) {
     m.hook.step();

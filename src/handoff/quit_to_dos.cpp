@@ -20,6 +20,9 @@ int QuitToDos(Machine& m) {
   NavigationHold hold(m.state.events);
   m.PlayChirp();
   BatchFile file(m, kQuitFileName, kLocationCreate);
+  // From the step that creates the file on, F1 no longer shows the help
+  // screen: the file is never left half written by an event.
+  m.state.events.f1_dead = true;
   file.WriteLine(kFirstLine, kLocationWriteFirst);
   file.WriteLine(kLastLine, kLocationWriteLast);
   // The file is put in place before the screen is cleared, so a failure
