@@ -58,7 +58,7 @@ int Program::KeyLoop() {
         return LaunchSelected(m);
       }
       if (s.KeyText == "\033") return QuitToDos(m);
-      if (QuickSearch(m) == Resume::kLoopTop) break;
+      if (QuickSearch(m, s.KeyText) == Resume::kLoopTop) break;
     }
   }
 }

@@ -20,14 +20,13 @@ void SearchMoveDown(Machine& m) {
 
 }  // namespace
 
-Resume QuickSearch(Machine& m) {
+Resume QuickSearch(Machine& m, std::string key) {
   // The selection must move only through the search's own steps.
   NavigationHold hold(m.state.events);
   ProgramState& state = m.state;
   Selection& s = state.selection;
 
   m.hook.step();
-  std::string key = state.KeyText;
   // A character typed beyond ASCII (several bytes of UTF-8) is compared as
   // typed.
   if (key.size() == 1 && static_cast<unsigned char>(key[0]) > 90)

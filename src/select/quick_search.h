@@ -4,6 +4,8 @@
 // jumps back to entry 1.
 #pragma once
 
+#include <string>
+
 #include "screen/machine.h"
 
 namespace kestrilon {
@@ -14,7 +16,8 @@ enum class Resume {
   kLoopTop,   // the search failed: entry 1 is selected again, the loop starts over
 };
 
-// Reads the key from state.KeyText.
-Resume QuickSearch(Machine& m);
+// `key` is the key the key loop polled: one character, or "\0" and a
+// scan code.
+Resume QuickSearch(Machine& m, std::string key);
 
 }  // namespace kestrilon
