@@ -55,6 +55,7 @@ void Program::StartUp() {
   m.WriteConsoleChannel(m.state.BackdropText);
   BindHandlers();
   LoadMenuFile();
+  PadTitles(m.state.menu);
   DrawMenuGrid(m);
   ResetSelection(m);
 }

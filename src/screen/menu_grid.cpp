@@ -1,4 +1,4 @@
-// DrawMenuGrid and its buttons, ResetSelection and the two title prints.
+// PadTitles, DrawMenuGrid and its buttons, ResetSelection and the two title prints.
 // The grid is drawn column by column, top to bottom; each button overwrites
 // the lower edge and shadow of the one above it, so a run of titles reads as
 // one raised block.
@@ -31,6 +31,13 @@ void PadTitle(std::string& title, TextEncoding encoding) {
   if (width < kTitleWidth) title.append(kTitleWidth - width, ' ');
 }
 
+void PadTitles(MenuTable& menu) {
+  for (int entry = 1; entry <= kMaxEntries; ++entry) {
+    std::string& title = menu.Title(entry);
+    if (!title.empty()) PadTitle(title, menu.encoding);
+  }
+}
+
 void DrawMenuGrid(Machine& m) {
   for (int left = 2; left <= 70; left += 16) {
     m.hook.step();
@@ -42,9 +49,7 @@ void DrawColumn(Machine& m, int left) {
   for (int row = kFirstLowerEdgeRow; row <= kLastLowerEdgeRow; ++row) {
     m.hook.step();
     const int entry = ++m.state.SlotCounter;
-    std::string& title = m.state.menu.Title(entry);
-    if (title.empty()) continue;
-    PadTitle(title, m.state.menu.encoding);
+    if (m.state.menu.Title(entry).empty()) continue;
     DrawButton(m, entry, row, left);
   }
 }

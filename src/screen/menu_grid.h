@@ -24,6 +24,9 @@ bool HasButton(const MenuTable& menu, int entry);
 // is UTF-8), as the quick search compares the stored titles.
 void PadTitle(std::string& title, TextEncoding encoding);
 
+// Every title the menu gave padded with PadTitle, a start-up step before
+// the grid is drawn. Empty titles (slots without a button) stay empty.
+void PadTitles(MenuTable& menu);
 void DrawMenuGrid(Machine& m);
 void DrawColumn(Machine& m, int left);
 void DrawButton(Machine& m, int entry, int lower_edge_row, int left);
