@@ -79,21 +79,21 @@ EditResult LineEditor::Apply(Key key) {
   if (key.is_unicode()) return Write(key.text(), 1);
   if (!key.extended()) {
     switch (key.code) {
-      case 3:
+      case kKeyCtrlC.code:
         return EditResult::kBreak;
-      case 13:
+      case kKeyEnter.code:
         insert_ = false;
         return EditResult::kAccepted;
-      case 27:
+      case kKeyEsc.code:
         insert_ = false;
         Erase(0, length());
         cursor_ = 0;
         return EditResult::kEdited;
-      case 8:
+      case kKeyBackspace.code:
         if (cursor_ > 0) --cursor_;
         Erase(cursor_, std::min(cursor_ + 1, length()));
         return EditResult::kEdited;
-      case 9:
+      case kKeyTab.code:
         return Write(" ", kTabWidth - cursor_ % kTabWidth);
       default:
         if (key.code < kFirstPrintable) return EditResult::kIgnored;
