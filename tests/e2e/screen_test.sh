@@ -112,8 +112,13 @@ dir=$(case_dir software-blink)
 menu "$dir/MENU.DAT" 13
 start software-blink "$dir" -- KESTRILON_BLINK=software
 wait_screen software-blink -- --menu "$dir/MENU.DAT" --software-blink >/dev/null || fail "software blink: first screen"
+# Captures until both phases have been seen. A capture and its comparison
+# take a while on a busy machine; the pauses between them differ, so that
+# the samples cannot keep falling on the same phase of the blink.
 phases=""
-end=$(deadline 3)
+pauses=(0.05 0.13 0.21 0.34)
+end=$(deadline 15)
+sample=0
 while in_time "$end"; do
   capture software-blink "$TMPROOT/blink.capture"
   if ! phase=$($CELLS diff "$TMPROOT/blink.capture" --menu "$dir/MENU.DAT" --software-blink); then
@@ -122,7 +127,9 @@ while in_time "$end"; do
     break
   fi
   phases+=" ${phase#blink: }"
-  sleep 0.1
+  case $phases in *shown*hidden* | *hidden*shown*) break ;; esac
+  sleep "${pauses[sample % ${#pauses[@]}]}"
+  sample=$((sample + 1))
 done
 case $phases in
   *shown*hidden* | *hidden*shown*) pass "software blink: shown and hidden in turn" ;;
