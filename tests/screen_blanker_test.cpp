@@ -55,7 +55,7 @@ TEST_F(BlankerDoubleBox, FramesTheRectangleInTheCurrentColours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.left << "," << c.right << "," << c.top << "," << c.bottom);
-    m.screen = TextScreen{};
+    m.without_step().screen() = TextScreen{};
     hook.steps = 0;
     m.SetColour(14, 4);
     const long before = hook.steps;

@@ -14,12 +14,12 @@ void Check(int failure, unsigned location) {
 }  // namespace
 
 BatchFile::BatchFile(Machine& m, std::string_view dos_name, unsigned location) : m_(m) {
-  m_.hook.step();
+  m_.Step();
   Check(m_.host.files().create_replacing(dos_name, file_), location);
 }
 
 void BatchFile::WriteLine(std::string_view text, unsigned location) {
-  m_.hook.step();
+  m_.Step();
   std::string line(text);
   line += "\r\n";
   Check(file_->write(line), location);
@@ -27,7 +27,7 @@ void BatchFile::WriteLine(std::string_view text, unsigned location) {
 }
 
 void BatchFile::Close(unsigned location) {
-  m_.hook.step();
+  m_.Step();
   Check(file_->commit(), location);
   m_.committed_batch = written_;
 }

@@ -23,9 +23,9 @@ int LaunchSelected(Machine& m) {
   // The launch works on the entry for which Enter was pressed: the arrows
   // wait until the program has ended.
   NavigationHold hold(m.state.events);
-  m.hook.step();
+  m.Step();
   const int entry = m.state.selection.SelIndex;
-  m.hook.step();
+  m.Step();
   if (m.state.menu.Title(entry).find('-') != std::string::npos) PromptParameter(m);
 
   BatchFile file(m, kLaunchFileName, kLocationCreate);
@@ -34,7 +34,7 @@ int LaunchSelected(Machine& m) {
   m.state.events.f1_dead = true;
   file.WriteLine(kFirstLine, kLocationWriteFirst);
   for (int field = kFirstCommandField; field <= kFieldsPerEntry; ++field) {
-    m.hook.step();
+    m.Step();
     const std::string& command = m.state.menu.Field(entry, field);
     if (!command.empty()) file.WriteLine(command, kLocationWriteCommand);
   }

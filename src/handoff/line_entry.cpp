@@ -3,8 +3,8 @@
 //
 // The whole entry is one operation that waits: it takes no step, so trapped
 // presses made meanwhile (F1, the arrows) stay pending until it is over. It
-// therefore reads the keyboard itself (collecting keys routes trapped ones
-// to their events) and writes with the print services' step-free forms.
+// therefore reads keys, writes and beeps through the Machine's step-free
+// forms (without_step()).
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -22,18 +22,14 @@ constexpr std::string_view kRedo = "Redo from start";
 constexpr double kBeepHz = 800;
 constexpr auto kBeepMicros = static_cast<Micros>(1e6 / kTicksPerSecond + 0.5);
 
-void BlankRow(Machine& m, int row) {
-  for (int col = 1; col <= TextScreen::kCols; ++col) m.screen.set(row, col, m.BlankCell());
-}
-
 // The typed line on screen: it starts where the print cursor stood after
 // "? " and runs on over as many rows as it needs. Positions count cells from
 // the line's start; a character typed as Unicode takes the cells it needs,
 // and a wide one that would stand half in column 80 starts the next row.
 class Echo {
  public:
-  explicit Echo(Machine& m)
-      : m_(m), row_(m.print.row), col_(m.print.wrap_pending ? TextScreen::kCols + 1 : m.print.col) {}
+  explicit Echo(Machine::WithoutStep io)
+      : io_(io), row_(io.print().row), col_(io.print().wrap_pending ? TextScreen::kCols + 1 : io.print().col) {}
 
   void Draw(const LineEditor& editor) {
     // Where each character starts, and (last) where the line ends.
@@ -53,20 +49,20 @@ class Echo {
     // the cursor when it stands beyond it.
     const std::size_t last = std::max(cells == 0 ? 0 : cells - 1, cursor);
     while (RowOf(last) > kScrollRows) {
-      m_.ScrollTextArea();
+      io_.ScrollTextArea();
       --row_;
     }
-    for (std::size_t pos = 0; pos < cells; ++pos) m_.screen.set(RowOf(pos), ColOf(pos), m_.BlankCell());
+    for (std::size_t pos = 0; pos < cells; ++pos) io_.screen().set(RowOf(pos), ColOf(pos), io_.BlankCell());
     for (std::size_t i = 0; i < editor.length(); ++i) DrawCharacter(editor.character(i), starts[i]);
     shown_ = end;
-    m_.screen.show_cursor(true, RowOf(cursor), ColOf(cursor),
+    io_.screen().show_cursor(true, RowOf(cursor), ColOf(cursor),
                           editor.insert_mode() ? CursorShape::kInsert : CursorShape::kOvertype);
   }
 
   // The print cursor to column 1 of the row after the line's last character.
   void LeaveLine() {
-    m_.print.row = RowOf(shown_ == 0 ? 0 : shown_ - 1);
-    m_.NewLine();
+    io_.print().row = RowOf(shown_ == 0 ? 0 : shown_ - 1);
+    io_.NewLine();
   }
 
  private:
@@ -76,18 +72,18 @@ class Echo {
   }
 
   void DrawCharacter(std::string_view character, std::size_t pos) {
-    Cell cell = m_.BlankCell();
+    Cell cell = io_.BlankCell();
     if (character.size() == 1) {
       cell.ch = static_cast<unsigned char>(character[0]);
-      m_.screen.set(RowOf(pos), ColOf(pos), cell);
+      io_.screen().set(RowOf(pos), ColOf(pos), cell);
       return;
     }
     const TextGlyph glyph = NextGlyph(character, 0);
     cell.unicode = glyph.ch;
-    m_.screen.set(RowOf(pos), ColOf(pos), cell);
+    io_.screen().set(RowOf(pos), ColOf(pos), cell);
     if (glyph.cells == 2) {
       cell.unicode = kWideTail;
-      m_.screen.set(RowOf(pos + 1), ColOf(pos + 1), cell);
+      io_.screen().set(RowOf(pos + 1), ColOf(pos + 1), cell);
     }
   }
 
@@ -95,7 +91,7 @@ class Echo {
   int RowOf(std::size_t pos) const { return row_ + static_cast<int>(Offset(pos) / TextScreen::kCols); }
   int ColOf(std::size_t pos) const { return 1 + static_cast<int>(Offset(pos) % TextScreen::kCols); }
 
-  Machine& m_;
+  Machine::WithoutStep io_;
   int row_;
   int col_;  // 81: the line starts at column 1 of the next row
   std::size_t shown_ = 0;  // cells
@@ -114,37 +110,26 @@ class VisibleCursor {
   TextScreen& screen_;
 };
 
-Key NextKey(Machine& m) {
-  for (;;) {
-    m.CollectKeys();
-    if (!m.typeahead.empty()) break;
-    if (m.TakeWaitingArrivals()) continue;
-    m.host.terminal().wait_for_key(kNever);
-  }
-  const Key key = m.typeahead.front();
-  m.typeahead.pop_front();
-  return key;
-}
-
 }  // namespace
 
 Answer LineEntry(Machine& m) {
-  VisibleCursor cursor(m.screen);
+  Machine::WithoutStep io = m.without_step();
+  VisibleCursor cursor(io.screen());
   LineEditor editor;
   // A key refused while the last refusal beep still sounds is refused
   // silently: beeps never queue, so a long paste is answered at once (one
   // beep, the first 255 characters kept) instead of a beep per extra key.
   Micros beep_end = 0;
   for (;;) {
-    m.WriteText(kQuestion);
+    io.WriteText(kQuestion);
     editor.Clear();
-    Echo echo(m);
+    Echo echo(io);
     echo.Draw(editor);
     EditResult result = EditResult::kEdited;
     while (result != EditResult::kAccepted) {
-      result = editor.Apply(NextKey(m));
+      result = editor.Apply(io.ReadKey());
       if (result == EditResult::kRefused && m.host.now() >= beep_end) {
-        m.SoundTone(kBeepHz, kBeepMicros);
+        io.PlayTone(kBeepHz, kBeepMicros);
         beep_end = m.tone_end();
       }
       if (result == EditResult::kBreak) {
@@ -156,10 +141,10 @@ Answer LineEntry(Machine& m) {
     echo.LeaveLine();
     if (std::optional<std::string> answer = ParseAnswer(editor.text()))
       return Answer{std::move(*answer), TypedInQuotes(editor.text())};
-    BlankRow(m, m.print.row);
-    m.NewLine();
-    m.WriteText(kRedo);
-    m.NewLine();
+    io.screen().Fill(io.print().row, io.print().row, io.BlankCell());
+    io.NewLine();
+    io.WriteText(kRedo);
+    io.NewLine();
   }
 }
 

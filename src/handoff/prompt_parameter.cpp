@@ -36,15 +36,15 @@ void PromptParameter(Machine& m) {
   const int end_field = CommandsEndField(m.state.menu, entry);
   // The search looks at one field a step, up to the one it stops at.
   const int last_looked_at = end_field != 0 ? end_field : kFieldsPerEntry;
-  for (int field = kFirstCommandField; field <= last_looked_at; ++field) m.hook.step();
-  m.hook.step();
+  for (int field = kFirstCommandField; field <= last_looked_at; ++field) m.Step();
+  m.Step();
   if (end_field == 0) return;
   std::string& command = m.state.menu.Field(entry, end_field - 1);
   m.PrintMenuText(command);
   const Answer answer = LineEntry(m);
   // A help screen asked for while the line was typed takes over here, before
   // anything is appended.
-  m.hook.step();
+  m.Step();
   command += ' ';
   command += AnswerAsShellWords(answer);
 }

@@ -6,6 +6,7 @@
 // a renderer can tell cheaply whether anything needs repainting.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -45,6 +46,18 @@ class TextScreen {
     ++version_;
   }
   const std::array<Cell, kRows * kCols>& cells() const { return cells_; }
+
+  // Every cell of rows first..last set to `cell`.
+  void Fill(int first, int last, Cell cell) {
+    std::fill(cells_.begin() + index(first, 1), cells_.begin() + index(last, kCols) + 1, cell);
+    ++version_;
+  }
+  // Rows first+1..last move up one row; row `last` becomes `blank`.
+  void ScrollUp(int first, int last, Cell blank) {
+    std::copy(cells_.begin() + index(first + 1, 1), cells_.begin() + index(last, kCols) + 1,
+              cells_.begin() + index(first, 1));
+    Fill(last, last, blank);
+  }
 
   // The text cursor is hidden except while a line is typed in; its shape
   // then shows the line's mode.

@@ -10,20 +10,20 @@ constexpr unsigned kLocationConsoleWrite = 0x0040;
 }
 
 void Machine::OpenConsoleChannel() {
-  hook.step();
+  hook_.step();
   state.console_open = true;
 }
 
 void Machine::CloseConsoleChannel() {
-  hook.step();
+  hook_.step();
   state.console_open = false;
 }
 
 void Machine::WriteConsoleChannel(std::string_view text) {
-  hook.step();
+  hook_.step();
   if (!state.console_open) throw FatalError{error::kBadFileNumber, kLocationConsoleWrite};
   if (text.size() > kConsoleRecordBytes) throw FatalError{error::kFieldOverflow, kLocationConsoleWrite};
-  console.Write(text, screen);
+  console.Write(text, screen_);
 }
 
 }  // namespace kestrilon

@@ -69,17 +69,18 @@ void ConsoleDevice::Write(std::string_view bytes, TextScreen& screen) {
   }
 }
 
+Cell ConsoleDevice::Coloured(unsigned char ch) const {
+  return Cell{ch, static_cast<std::uint8_t>(foreground()), static_cast<std::uint8_t>(bg_), blink_};
+}
+
 void ConsoleDevice::PutChar(unsigned char ch, TextScreen& screen) {
   // A cursor below the last row (reached only by wrapping out of row 25)
   // scrolls the whole screen up when the next character comes.
   if (row_ > kRows) {
-    for (int row = 1; row < kRows; ++row)
-      for (int col = 1; col <= kCols; ++col) screen.set(row, col, screen.at(row + 1, col));
-    const Cell blank{' ', static_cast<std::uint8_t>(foreground()), static_cast<std::uint8_t>(bg_), blink_};
-    for (int col = 1; col <= kCols; ++col) screen.set(kRows, col, blank);
+    screen.ScrollUp(1, kRows, Coloured(' '));
     row_ = kRows;
   }
-  screen.set(row_, col_, Cell{ch, static_cast<std::uint8_t>(foreground()), static_cast<std::uint8_t>(bg_), blink_});
+  screen.set(row_, col_, Coloured(ch));
   // Immediate wrap: after column 80 the cursor is already on the next row.
   if (++col_ > kCols) {
     col_ = 1;
@@ -109,9 +110,7 @@ void ConsoleDevice::Execute(char final_byte, TextScreen& screen) {
       break;
     case 'J':
       if (parameter_count_ == 1 && parameters_[0] == 2) {
-        const Cell blank{' ', static_cast<std::uint8_t>(foreground()), static_cast<std::uint8_t>(bg_), blink_};
-        for (int row = 1; row <= kRows; ++row)
-          for (int col = 1; col <= kCols; ++col) screen.set(row, col, blank);
+        screen.Fill(1, kRows, Coloured(' '));
         row_ = 1;
         col_ = 1;
       }

@@ -29,6 +29,8 @@ class ConsoleDevice {
   void PutChar(unsigned char ch, TextScreen& screen);
   void Execute(char final_byte, TextScreen& screen);
   void SelectGraphicRendition();
+  // `ch` in the device's current colour.
+  Cell Coloured(unsigned char ch) const;
 
   // Cursor and colour of the device. Colours are PC numbers 0-7. The row is
   // 26 only after a character in row 25, column 80, until the next

@@ -44,11 +44,7 @@ void ClosingStep(Machine& m) {
   m.PrintText("Hit any key to return to system");
   terminal.sleep_until(m.host.now() + kPauseBeforeWaitMicros);
   m.DiscardKeys();
-  for (;;) {
-    m.CollectKeys();
-    if (!m.typeahead.empty()) break;
-    terminal.wait_for_key(kNever);
-  }
+  m.without_step().ReadKey();
   m.PrintText("", true);
 }
 

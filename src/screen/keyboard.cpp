@@ -84,7 +84,7 @@ void Machine::TakeUntrappedPress(const Key& press) {
 }
 
 void Machine::TypeAhead(const Key& key) {
-  if (typeahead.size() < kTypeAheadLimit) typeahead.push_back(key);
+  if (typeahead_.size() < kTypeAheadLimit) typeahead_.push_back(key);
 }
 
 bool Machine::LastKeyDealtWith() const {
@@ -92,7 +92,7 @@ bool Machine::LastKeyDealtWith() const {
   // read once the queue is empty. A trapped one: delivered, and its handler
   // has returned (the help screen's never does, and holds nothing back). A
   // restart, which switches the events off, deals with it too.
-  if (!last_trapped_) return typeahead.empty();
+  if (!last_trapped_) return typeahead_.empty();
   const KeyEventRecord& record = state.events[*last_trapped_];
   const bool returns = *last_trapped_ != KeyEvent::kF1;
   return !record.armed || (!record.pending && !(returns && record.running));
@@ -100,40 +100,52 @@ bool Machine::LastKeyDealtWith() const {
 
 void Machine::DiscardKeys() {
   host.terminal().discard_keys();
-  typeahead.clear();
+  typeahead_.clear();
   waiting_.clear();
 }
 
 std::string Machine::PollKey() {
-  hook.step();
-  if (typeahead.empty()) return {};
-  const Key key = typeahead.front();
-  typeahead.pop_front();
+  hook_.step();
+  if (typeahead_.empty()) return {};
+  const Key key = typeahead_.front();
+  typeahead_.pop_front();
   return key.text();
 }
 
 void Machine::BindKeyEvent(KeyEvent event, std::function<void()> handler) {
-  hook.step();
+  hook_.step();
   state.events[event].handler = std::move(handler);
 }
 
 void Machine::ArmKeyEvent(KeyEvent event) {
-  hook.step();
+  hook_.step();
   state.events[event].armed = true;
 }
 
 void Machine::WaitForInput(Micros deadline) {
-  if (!typeahead.empty() || hook.event_deliverable()) return;
+  if (!typeahead_.empty() || hook_.event_deliverable()) return;
   if (TakeWaitingArrivals()) return;
   host.terminal().wait_for_key(deadline);
+}
+
+Key Machine::WaitForKey() {
+  for (;;) {
+    CollectKeys();
+    if (!typeahead_.empty()) break;
+    if (TakeWaitingArrivals()) continue;
+    host.terminal().wait_for_key(kNever);
+  }
+  const Key key = typeahead_.front();
+  typeahead_.pop_front();
+  return key;
 }
 
 void Machine::PacedPause(long steps, Micros length) {
   const Micros start = host.now();
   for (long done = 0; done < steps;) {
-    hook.step();
+    hook_.step();
     ++done;
-    if (done >= steps || hook.event_deliverable() || TakeWaitingArrivals()) continue;
+    if (done >= steps || hook_.event_deliverable() || TakeWaitingArrivals()) continue;
     // Nothing to deliver: sleep until a key arrives or the pause is over,
     // then count the steps that the elapsed time stands for.
     host.terminal().wait_for_key(start + length);

@@ -2,8 +2,8 @@
 
 namespace kestrilon {
 
-Machine::Machine(Host& host_, StepHook& hook_) : host(host_), hook(hook_) {
-  host.terminal().attach(screen);
+Machine::Machine(Host& host_in, StepHook& hook) : host(host_in), hook_(hook) {
+  host.terminal().attach(screen_);
 }
 
 }  // namespace kestrilon

@@ -1,9 +1,10 @@
 // The machine the program runs on, as the program sees it: the text screen
 // with its print cursor and colour, the console device, the keyboard's
 // type-ahead queue, the speaker's timeline, and the program's variables
-// (ProgramState). Its member functions are the screen, keyboard and sound
-// services; each begins with one step of the step hook. Failures throw
-// FatalError.
+// (ProgramState). Its public member functions are the screen, keyboard and
+// sound services; each begins with one step of the step hook. Their
+// step-free forms are private and reached only through without_step().
+// Failures throw FatalError.
 #pragma once
 
 #include <deque>
@@ -50,21 +51,28 @@ inline constexpr std::size_t kTypeAheadLimit = 1024;
 
 class Machine {
  public:
+  class WithoutStep;
+
   Machine(Host& host, StepHook& hook);
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
   Host& host;
-  StepHook& hook;
-  TextScreen screen;
-  PrintState print;
   ConsoleDevice console;
-  std::deque<Key> typeahead;
   ProgramState state;
   // The exact bytes of the batch file this run put in place, once it has
   // been committed; the host hands them to the calling script. Not part of
   // ProgramState: nothing follows a commit but the end of the program.
   std::optional<std::string> committed_batch;
+
+  // What the services have made, to be read: only the services change them.
+  const TextScreen& screen = screen_;
+  const PrintState& print = print_;
+  const std::deque<Key>& typeahead = typeahead_;
+
+  // One step of the program's own work between services (every service
+  // below takes its own).
+  void Step() { hook_.step(); }
 
   // Print services.
   void SetColour(int fg, int bg);
@@ -76,23 +84,12 @@ class Machine {
   void PrintMenuText(std::string_view text);
   void ClearScreen();
 
-  // The print services' effects without their step, for an operation that
-  // waits and so must not let trapped presses in (the line entry).
-  void WriteText(std::string_view text);  // PrintText without a line end
-  void WriteMenuText(std::string_view text);  // PrintMenuText without its step
-  void NewLine();                         // column 1 of the next row; scrolls below row 24
-  void ScrollTextArea();                  // rows 1 to 24 up one, row 24 blanked
-  Cell BlankCell() const;                 // a blank in the current colour
-
   // Sound. PlayTone waits for the tone before to end, starts this one and
   // returns while it sounds.
   void PlayTone(double frequency_hz, double duration_ticks);
   void PlayTone(Tone tone) { PlayTone(tone.frequency_hz, tone.duration_ticks); }
   void PlayChirp();
   void StopTone();                 // silences at once and forgets the timeline
-  // Puts a tone of `length` on the timeline without a step or range check:
-  // waits for the tone before, starts this one and returns.
-  void SoundTone(double frequency_hz, Micros length);
   Micros tone_end() const { return tone_end_; }
 
   // Keyboard. PollKey never waits: "", one character, or "\0" and a scan code.
@@ -137,10 +134,28 @@ class Machine {
   void PacedPause(long steps, Micros length);
 
   // Print state and colour saved around a handler that interrupts other output.
-  PrintState SavePrintState() const { return print; }
-  void RestorePrintState(const PrintState& saved) { print = saved; }
+  PrintState SavePrintState() const { return print_; }
+  void RestorePrintState(const PrintState& saved) { print_ = saved; }
+
+  // The services' step-free forms, for an operation that waits and so must
+  // not let trapped presses in (the line entry, the fatal report's last
+  // key): m.without_step().WriteText(...).
+  WithoutStep without_step();
 
  private:
+  // The step-free forms themselves, reached through WithoutStep.
+  void WriteText(std::string_view text);      // PrintText without its step or line end
+  void WriteMenuText(std::string_view text);  // PrintMenuText without its step
+  void NewLine();                             // column 1 of the next row; scrolls below row 24
+  void ScrollTextArea();                      // rows 1 to 24 up one, row 24 blanked
+  Cell BlankCell() const;                     // a blank in the current colour
+  // Puts a tone of `length` on the timeline without a range check: waits
+  // for the tone before, starts this one and returns.
+  void StartTone(double frequency_hz, Micros length);
+  // Waits for one key, taking arrivals as TakeWaitingArrivals does, and
+  // reads it from the queue.
+  Key WaitForKey();
+
   void PutChar(unsigned char ch);
   void AdvanceCursor();
   void StartRowFor(std::size_t cells);
@@ -160,10 +175,43 @@ class Machine {
   // came right after it may be taken.
   bool LastKeyDealtWith() const;
 
+  StepHook& hook_;
+  TextScreen screen_;
+  PrintState print_;
+  std::deque<Key> typeahead_;
   KeyArrivals arrived_;
   std::deque<KeyArrival> waiting_;  // arrived, not yet taken, oldest first
   std::optional<KeyEvent> last_trapped_;  // the event of the key taken last, if it was trapped
   Micros tone_end_ = 0;
 };
+
+// The step-free forms: the same effects as the services of those names, but
+// no step, so no trapped press is delivered while they run.
+class Machine::WithoutStep {
+ public:
+  void WriteText(std::string_view text) { m_.WriteText(text); }
+  void WriteMenuText(std::string_view text) { m_.WriteMenuText(text); }
+  void NewLine() { m_.NewLine(); }
+  void ScrollTextArea() { m_.ScrollTextArea(); }
+  Cell BlankCell() const { return m_.BlankCell(); }
+  // PlayTone of an exact length, with no range check.
+  void PlayTone(double frequency_hz, Micros length) { m_.StartTone(frequency_hz, length); }
+  // Blocks until a key is typed and reads it.
+  Key ReadKey() { return m_.WaitForKey(); }
+  // The cell a hidden cursor stands on (TextScreen::set_focus); marking it
+  // is no service of its own and takes no step.
+  void SetFocus(int row, int col) { m_.screen_.set_focus(row, col); }
+  // The screen and the print cursor, for an operation that draws its own
+  // text (the line entry's echo).
+  TextScreen& screen() { return m_.screen_; }
+  PrintState& print() { return m_.print_; }
+
+ private:
+  friend class Machine;
+  explicit WithoutStep(Machine& m) : m_(m) {}
+  Machine& m_;
+};
+
+inline Machine::WithoutStep Machine::without_step() { return WithoutStep(*this); }
 
 }  // namespace kestrilon

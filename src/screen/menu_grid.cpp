@@ -40,14 +40,14 @@ void PadTitles(MenuTable& menu) {
 
 void DrawMenuGrid(Machine& m) {
   for (int left = 2; left <= 70; left += 16) {
-    m.hook.step();
+    m.Step();
     DrawColumn(m, left);
   }
 }
 
 void DrawColumn(Machine& m, int left) {
   for (int row = kFirstLowerEdgeRow; row <= kLastLowerEdgeRow; ++row) {
-    m.hook.step();
+    m.Step();
     const int entry = ++m.state.SlotCounter;
     if (m.state.menu.Title(entry).empty()) continue;
     DrawButton(m, entry, row, left);
@@ -100,7 +100,7 @@ void ResetSelection(Machine& m) {
   // Arrow handlers may act once the selection is set, but not before entry
   // 1 has been drawn highlighted, or two titles would end up highlighted.
   NavigationHold hold(m.state.events);
-  m.hook.step();
+  m.Step();
   m.state.selection = Selection{1, 3, 3};
   DrawTitleHighlighted(m, 1, 3, 3);
 }
@@ -114,7 +114,7 @@ void DrawTitleNormal(Machine& m, int entry, int row, int col) {
 void DrawTitleHighlighted(Machine& m, int entry, int row, int col) {
   // The highlight is where the user's attention is: the focus follows it,
   // also onto an entry whose empty title shows no highlight.
-  m.screen.set_focus(row, col);
+  m.without_step().SetFocus(row, col);
   m.MoveCursor(row, col);
   m.SetColour(m.state.HighlightColour.fg, m.state.HighlightColour.bg);
   m.PrintMenuText(ShownTitle(m.state.menu, entry));

@@ -14,66 +14,62 @@ constexpr unsigned kLocationMoveCursor = 0x0020;
 }  // namespace
 
 Cell Machine::BlankCell() const {
-  return Cell{' ', static_cast<std::uint8_t>(print.fg & 15), static_cast<std::uint8_t>(print.bg & 7),
-              print.fg >= 16};
+  return Cell{' ', static_cast<std::uint8_t>(print_.fg & 15), static_cast<std::uint8_t>(print_.bg & 7),
+              print_.fg >= 16};
 }
 
-void Machine::ScrollTextArea() {
-  for (int row = 1; row < kScrollRows; ++row)
-    for (int col = 1; col <= TextScreen::kCols; ++col) screen.set(row, col, screen.at(row + 1, col));
-  for (int col = 1; col <= TextScreen::kCols; ++col) screen.set(kScrollRows, col, BlankCell());
-}
+void Machine::ScrollTextArea() { screen_.ScrollUp(1, kScrollRows, BlankCell()); }
 
 void Machine::SetColour(int fg, int bg) {
-  hook.step();
+  hook_.step();
   if (fg < 0 || fg > 31 || bg < 0 || bg > 15) throw FatalError{error::kIllegalFunctionCall, kLocationSetColour};
-  print.fg = fg;
-  print.bg = bg;
+  print_.fg = fg;
+  print_.bg = bg;
 }
 
 void Machine::MoveCursor(int row, int col) {
-  hook.step();
+  hook_.step();
   if (row < 1 || row > TextScreen::kRows || col < 1 || col > TextScreen::kCols)
     throw FatalError{error::kIllegalFunctionCall, kLocationMoveCursor};
-  print.row = row;
-  print.col = col;
-  print.wrap_pending = false;
+  print_.row = row;
+  print_.col = col;
+  print_.wrap_pending = false;
 }
 
 // The cursor goes to column 1 of the next row; below row 24 the text area
 // scrolls up first and the cursor stays on row 24.
 void Machine::NewLine() {
-  print.wrap_pending = false;
-  print.col = 1;
-  if (print.row + 1 > kScrollRows) {
+  print_.wrap_pending = false;
+  print_.col = 1;
+  if (print_.row + 1 > kScrollRows) {
     ScrollTextArea();
-    print.row = kScrollRows;
+    print_.row = kScrollRows;
   } else {
-    ++print.row;
+    ++print_.row;
   }
 }
 
 // Past the cell just written: the next column, or after column 80 a wrap
 // that waits for the next character.
 void Machine::AdvanceCursor() {
-  if (print.col == TextScreen::kCols)
-    print.wrap_pending = true;
+  if (print_.col == TextScreen::kCols)
+    print_.wrap_pending = true;
   else
-    ++print.col;
+    ++print_.col;
 }
 
 // A text of `cells` that does not fit the rest of the row starts on the
 // next one, unless the cursor is already in column 1.
 void Machine::StartRowFor(std::size_t cells) {
-  const int room = print.wrap_pending ? 0 : TextScreen::kCols - print.col + 1;
-  if (cells > 0 && static_cast<int>(cells) > room && (print.col != 1 || print.wrap_pending)) NewLine();
+  const int room = print_.wrap_pending ? 0 : TextScreen::kCols - print_.col + 1;
+  if (cells > 0 && static_cast<int>(cells) > room && (print_.col != 1 || print_.wrap_pending)) NewLine();
 }
 
 void Machine::PutChar(unsigned char ch) {
-  if (print.wrap_pending) NewLine();
+  if (print_.wrap_pending) NewLine();
   Cell cell = BlankCell();
   cell.ch = ch;
-  screen.set(print.row, print.col, cell);
+  screen_.set(print_.row, print_.col, cell);
   AdvanceCursor();
 }
 
@@ -85,18 +81,18 @@ void Machine::WriteText(std::string_view text) {
 void Machine::PutGlyph(const TextGlyph& glyph) {
   // ASCII is the same byte in both encodings.
   if (glyph.ch < 0x80) return PutChar(static_cast<unsigned char>(glyph.ch));
-  if (print.wrap_pending) NewLine();
+  if (print_.wrap_pending) NewLine();
   // A wide character never stands half in the last column: that column
   // stays blank and the character starts the next row.
-  if (glyph.cells == 2 && print.col == TextScreen::kCols) PutChar(' ');
-  if (print.wrap_pending) NewLine();
+  if (glyph.cells == 2 && print_.col == TextScreen::kCols) PutChar(' ');
+  if (print_.wrap_pending) NewLine();
   Cell cell = BlankCell();
   cell.unicode = glyph.ch;
-  screen.set(print.row, print.col, cell);
+  screen_.set(print_.row, print_.col, cell);
   if (glyph.cells == 2) {
-    ++print.col;
+    ++print_.col;
     cell.unicode = kWideTail;
-    screen.set(print.row, print.col, cell);
+    screen_.set(print_.row, print_.col, cell);
   }
   AdvanceCursor();
 }
@@ -112,24 +108,22 @@ void Machine::WriteMenuText(std::string_view text) {
 }
 
 void Machine::PrintMenuText(std::string_view text) {
-  hook.step();
+  hook_.step();
   WriteMenuText(text);
 }
 
 void Machine::PrintText(std::string_view text, bool line_end) {
-  hook.step();
+  hook_.step();
   WriteText(text);
   if (line_end) NewLine();
 }
 
 void Machine::ClearScreen() {
-  hook.step();
-  const Cell blank = BlankCell();
-  for (int row = 1; row <= TextScreen::kRows; ++row)
-    for (int col = 1; col <= TextScreen::kCols; ++col) screen.set(row, col, blank);
-  print.row = 1;
-  print.col = 1;
-  print.wrap_pending = false;
+  hook_.step();
+  screen_.Fill(1, TextScreen::kRows, BlankCell());
+  print_.row = 1;
+  print_.col = 1;
+  print_.wrap_pending = false;
 }
 
 }  // namespace kestrilon

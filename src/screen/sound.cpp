@@ -17,7 +17,7 @@ constexpr double kMicrosPerToneStep = 1e6 / kTicksPerSecond / kToneStepsPerTick;
 }  // namespace
 
 void Machine::PlayTone(double frequency_hz, double duration_ticks) {
-  hook.step();
+  hook_.step();
   if (!(frequency_hz >= kMinFrequencyHz && frequency_hz <= kMaxFrequencyHz) || !(duration_ticks >= 0))
     throw FatalError{error::kIllegalFunctionCall, kLocationPlayTone};
   if (duration_ticks == 0) {
@@ -28,13 +28,13 @@ void Machine::PlayTone(double frequency_hz, double duration_ticks) {
   // a step through floating-point noise.
   const double steps = std::floor(duration_ticks * kToneStepsPerTick + 1e-9);
   if (steps < 1) {  // too short to make one step: nothing sounds
-    SoundTone(frequency_hz, 0);
+    StartTone(frequency_hz, 0);
     return;
   }
-  SoundTone(frequency_hz, static_cast<Micros>(std::llround(steps * kMicrosPerToneStep)));
+  StartTone(frequency_hz, static_cast<Micros>(std::llround(steps * kMicrosPerToneStep)));
 }
 
-void Machine::SoundTone(double frequency_hz, Micros length) {
+void Machine::StartTone(double frequency_hz, Micros length) {
   // The wait holds trapped presses: no step happens until it is over.
   if (host.now() < tone_end_) host.terminal().sleep_until(tone_end_);
   if (length <= 0) return;
@@ -45,7 +45,7 @@ void Machine::SoundTone(double frequency_hz, Micros length) {
 
 void Machine::PlayChirp() {
   for (double frequency = kChirpFirstHz; frequency <= kChirpLastHz; frequency += kChirpStepHz) {
-    hook.step();
+    hook_.step();
     PlayTone(frequency, 1);
   }
 }

@@ -32,11 +32,11 @@ void DrawDoubleBox(Machine& m, std::int16_t left, std::int16_t right, std::int16
   PutAt(m, bottom, left, {&kBottomLeft, 1});
   PutAt(m, bottom, right, {&kBottomRight, 1});
   for (int row = top + 1; row <= bottom - 1; ++row) {
-    m.hook.step();
+    m.Step();
     PutAt(m, row, left, {&kVertical, 1});
     PutAt(m, row, right, {&kVertical, 1});
   }
-  m.hook.step();
+  m.Step();
   const int width = right - left - 1;
   // A run of negative length is an argument out of range, as for any string
   // of characters repeated fewer than zero times.

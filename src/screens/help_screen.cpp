@@ -39,7 +39,7 @@ void ShowHelp(Machine& m) {
   // own row in black on green.
   for (std::string_view line : HelpText) m.PrintText(line, true);
   // The focus goes just after the text's last character.
-  m.screen.set_focus(static_cast<int>(HelpText.size()), static_cast<int>(HelpText.back().size()) + 1);
+  m.without_step().SetFocus(static_cast<int>(HelpText.size()), static_cast<int>(HelpText.back().size()) + 1);
 }
 
 }  // namespace kestrilon

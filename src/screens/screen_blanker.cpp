@@ -27,7 +27,7 @@ static_assert(kBlankingMessage.size() == kBlankRow.size() && kRestoreMessage.siz
 void BlankScreen(Machine& m) {
   m.SetColour(kBoxFg, kWarningBg);
   for (int chirp = 1; chirp <= kChirpsPerPass; ++chirp) {
-    m.hook.step();
+    m.Step();
     m.PlayChirp();
   }
   // The first pass draws the box over the menu, where a click outside it
@@ -51,7 +51,7 @@ void BlankScreen(Machine& m) {
   m.PrintText(kBlankRow);
   // The focus on the box's first text cell, for the pause and, once the
   // screen is black, the wait for a key.
-  m.screen.set_focus(kBoxTop + 1, kTextCol);
+  m.without_step().SetFocus(kBoxTop + 1, kTextCol);
   BlankPause(m);
   m.SetColour(kDarkFg, kDarkBg);
   m.ClearScreen();

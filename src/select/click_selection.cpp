@@ -5,11 +5,11 @@
 namespace kestrilon {
 
 void SelectClickedEntry(Machine& m) {
-  m.hook.step();
+  m.Step();
   const int entry = EntryButtonAt(m.state.events.click_row, m.state.events.click_col);
   if (!HasButton(m.state.menu, entry)) return;
   Selection& s = m.state.selection;
-  m.hook.step();
+  m.Step();
   if (entry == s.SelIndex) {
     m.TypeAhead(kKeyEnter);
     return;

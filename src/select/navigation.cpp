@@ -12,7 +12,7 @@ constexpr int kTopRow = 3, kBottomRow = 14, kFirstCol = 3;
 
 void MoveDown(Machine& m) {
   Selection& s = m.state.selection;
-  m.hook.step();
+  m.Step();
   if (s.SelRow < kBottomRow && s.SelIndex < m.state.menu.EntryCount) {
     ++s.SelRow;
     ++s.SelIndex;
@@ -27,7 +27,7 @@ void MoveDown(Machine& m) {
 
 void MoveUp(Machine& m) {
   Selection& s = m.state.selection;
-  m.hook.step();
+  m.Step();
   if (s.SelRow > kTopRow) {
     --s.SelRow;
     --s.SelIndex;
@@ -41,7 +41,7 @@ void MoveUp(Machine& m) {
 }
 
 void MoveLeft(Machine& m) {
-  m.hook.step();
+  m.Step();
   if (m.state.selection.SelCol > kFirstCol)
     ColumnStepLeft(m);
   else
@@ -49,7 +49,7 @@ void MoveLeft(Machine& m) {
 }
 
 void MoveRight(Machine& m) {
-  m.hook.step();
+  m.Step();
   if (m.state.menu.EntryCount - m.state.selection.SelIndex > 11)
     ColumnStepRight(m);
   else
@@ -58,11 +58,11 @@ void MoveRight(Machine& m) {
 
 void ColumnStepLeft(Machine& m) {
   Selection& s = m.state.selection;
-  m.hook.step();
+  m.Step();
   s.SelIndex -= 12;
   s.SelCol -= 16;
   DrawTitleNormal(m, s.SelIndex + 12, s.SelRow, s.SelCol + 16);
-  m.hook.step();
+  m.Step();
   if (m.state.WrapFlag) {
     s.SelRow += 11;
     s.SelIndex += 11;
@@ -74,11 +74,11 @@ void ColumnStepLeft(Machine& m) {
 
 void ColumnStepRight(Machine& m) {
   Selection& s = m.state.selection;
-  m.hook.step();
+  m.Step();
   s.SelIndex += 12;
   s.SelCol += 16;
   DrawTitleNormal(m, s.SelIndex - 12, s.SelRow, s.SelCol - 16);
-  m.hook.step();
+  m.Step();
   if (m.state.WrapFlag) {
     s.SelRow -= 11;
     s.SelIndex -= 11;

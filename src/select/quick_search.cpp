@@ -26,19 +26,19 @@ Resume QuickSearch(Machine& m, std::string key) {
   ProgramState& state = m.state;
   Selection& s = state.selection;
 
-  m.hook.step();
+  m.Step();
   // A character typed beyond ASCII (several bytes of UTF-8) is compared as
   // typed.
   if (key.size() == 1 && static_cast<unsigned char>(key[0]) > 90)
     key = std::string(1, static_cast<char>(static_cast<unsigned char>(key[0]) - 32));
-  m.hook.step();
+  m.Step();
   if (state.SearchText != key) state.SearchText += key;
 
-  m.hook.step();
+  m.Step();
   if (s.SelIndex < state.menu.EntryCount) {
     SearchMoveDown(m);
     for (int entry = s.SelIndex; entry <= state.menu.EntryCount; ++entry) {
-      m.hook.step();
+      m.Step();
       const std::string& title = state.menu.Title(entry);
       if (title.compare(0, state.SearchText.size(), state.SearchText) == 0) return Resume::kPollStep;
       SearchMoveDown(m);
