@@ -8,8 +8,13 @@ source "$(dirname "$0")/lib.sh"
 
 dir=$(case_dir flood)
 printf 'Alpha,echo 1\r\nBravo,echo 2\r\nCharlie-,echo 3\r\n' >"$dir/MENU.DAT"
-if python3 "$E2E_DIR/pty_drive.py" flood "$KBIN" "$dir" 100000; then
-  pass "100,000 keys at full speed, memory flat, Esc ends the run"
+# The address sanitizer keeps freed memory in quarantine (up to 256 MB), so
+# a sanitizer build's resident size says nothing about leaks or growth: its
+# flood is checked for memory errors, the normal build's for flat memory.
+growth=2048 flat="memory flat, "
+if grep -qa __asan_init "$KBIN"; then growth=any flat=""; fi
+if python3 "$E2E_DIR/pty_drive.py" flood "$KBIN" "$dir" 100000 "$growth"; then
+  pass "100,000 keys at full speed, ${flat}Esc ends the run"
 else
   fail "the flood of keys"
 fi

@@ -1,7 +1,11 @@
 """Runs Kestrilon in a pseudo-terminal of 80 x 25 and drives it.
 
-    pty_drive.py flood BINARY DIR KEYS   send KEYS random keys at full speed,
-                                         watch the resident memory, then Esc
+    pty_drive.py flood BINARY DIR KEYS [GROWTH_KB]
+                                         send KEYS random keys at full speed,
+                                         watch the resident memory (it may
+                                         grow by less than GROWTH_KB, 2048
+                                         unless given; "any" for no bound),
+                                         then Esc
     pty_drive.py script BINARY DIR [WRAPPER...] -- KEY...
                                          send the named keys one by one
                                          (down up left right f1 esc enter or
@@ -43,7 +47,7 @@ def finish(child, limit):
     return None if ended is None else child.exit_code()
 
 
-def flood(binary, directory, count):
+def flood(binary, directory, count, growth_limit_kb):
     rng = random.Random(7)
     child = spawn([binary], directory)
     child.settle(0.5, 10)
@@ -78,8 +82,9 @@ def flood(binary, directory, count):
     print("sent %d keys; settled: %s; resident kB from %d to %d (max %d); status %s"
           % (sent, settled, base, samples[-1], max(samples), status))
     grew = max(samples) - base
-    ok = settled and status == 0 and grew < 2048
-    if grew >= 2048:
+    within = growth_limit_kb is None or grew < growth_limit_kb
+    ok = settled and status == 0 and within
+    if not within:
         print("resident memory grew by %d kB" % grew)
     return ok
 
@@ -98,7 +103,8 @@ def script(argv, directory, keys):
 def main():
     mode = sys.argv[1]
     if mode == "flood":
-        ok = flood(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+        limit = sys.argv[5] if len(sys.argv) > 5 else "2048"
+        ok = flood(sys.argv[2], sys.argv[3], int(sys.argv[4]), None if limit == "any" else int(limit))
     else:
         rest = sys.argv[4:]
         split = rest.index("--")
