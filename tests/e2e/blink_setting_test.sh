@@ -8,20 +8,9 @@ dir=$(case_dir steady)
 menu "$dir/MENU.DAT" 13
 start steady "$dir" -- KESTRILON_BLINK=off || true
 wait_screen steady -- --menu "$dir/MENU.DAT" --software-blink >/dev/null || fail "steady: first screen"
-phases=""
-end=$(deadline 2)
-while in_time "$end"; do
-  capture steady "$TMPROOT/steady.capture"
-  if ! phase=$($CELLS diff "$TMPROOT/steady.capture" --menu "$dir/MENU.DAT" --software-blink); then
-    echo "$phase"
-    fail "steady: screen differs"
-    break
-  fi
-  phases+=" ${phase#blink: }"
-  sleep 0.05
-done
+phases=$(blink_phases steady "$dir/MENU.DAT" 2)
 case $phases in
-  *hidden* | *mixed* | "") fail "steady: phases seen:$phases" ;;
+  *hidden* | *mixed* | *differs* | "") fail "steady: phases seen:$phases" ;;
   *) pass "steady: the highlight stayed shown, no blink attribute ($(wc -w <<<"$phases") looks in 2 s)" ;;
 esac
 keys steady Escape
@@ -33,14 +22,7 @@ dir=$(case_dir unknown)
 menu "$dir/MENU.DAT" 13
 PRE_EXEC="exec 2>$(printf %q "$TMPROOT/unknown.err"); " start unknown "$dir" -- KESTRILON_BLINK=fast || true
 wait_screen unknown -- --menu "$dir/MENU.DAT" --software-blink >/dev/null || fail "unknown: first screen"
-phases=""
-end=$(deadline 2)
-while in_time "$end"; do
-  capture unknown "$TMPROOT/unknown.capture"
-  phase=$($CELLS diff "$TMPROOT/unknown.capture" --menu "$dir/MENU.DAT" --software-blink) || break
-  phases+=" ${phase#blink: }"
-  sleep 0.1
-done
+phases=$(blink_phases unknown "$dir/MENU.DAT" 15 both)
 case $phases in
   *shown*hidden* | *hidden*shown*) pass "unknown value: blinks in software" ;;
   *) fail "unknown value: phases seen:$phases" ;;

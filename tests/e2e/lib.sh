@@ -156,6 +156,35 @@ wait_screen() {
   return 1
 }
 
+# blink_phases NAME MENU SECONDS [both]: captures the pane again and again for
+# SECONDS (and at least four times) and prints the blink phase of each look
+# ("shown", "hidden" or "mixed", as screen_cells.py diff --software-blink
+# says), or "differs" and stops when the screen is not the menu's. With
+# "both" it stops as soon as both phases have been seen. The pauses between
+# looks differ, so that a capture rhythm that happens to match the blink's
+# cannot keep falling on the same phase.
+blink_phases() {
+  local name=$1 menu=$2 seconds=$3 until_both=${4:-} end phase phases="" looks=0
+  local pauses=(0.05 0.13 0.21 0.34)
+  local file="$TMPROOT/$name.blink.capture"
+  end=$(deadline "$seconds")
+  while in_time "$end" || [ $looks -lt 4 ]; do
+    capture "$name" "$file"
+    if ! phase=$($CELLS diff "$file" --menu "$menu" --software-blink); then
+      echo "$phase" >&2
+      phases+=" differs"
+      break
+    fi
+    phases+=" ${phase#blink: }"
+    looks=$((looks + 1))
+    if [ -n "$until_both" ]; then
+      case $phases in *shown*hidden* | *hidden*shown*) break ;; esac
+    fi
+    sleep "${pauses[looks % ${#pauses[@]}]}"
+  done
+  echo "$phases"
+}
+
 # wait_exit NAME [SECONDS]: prints the exit status once the program has
 # ended; returns 1 (printing nothing) if it has not ended in time.
 wait_exit() {

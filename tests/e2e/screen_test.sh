@@ -112,26 +112,9 @@ dir=$(case_dir software-blink)
 menu "$dir/MENU.DAT" 13
 start software-blink "$dir" -- KESTRILON_BLINK=software
 wait_screen software-blink -- --menu "$dir/MENU.DAT" --software-blink >/dev/null || fail "software blink: first screen"
-# Captures until both phases have been seen. A capture and its comparison
-# take a while on a busy machine; the pauses between them differ, so that
-# the samples cannot keep falling on the same phase of the blink.
-phases=""
-pauses=(0.05 0.13 0.21 0.34)
-end=$(deadline 15)
-sample=0
-while in_time "$end"; do
-  capture software-blink "$TMPROOT/blink.capture"
-  if ! phase=$($CELLS diff "$TMPROOT/blink.capture" --menu "$dir/MENU.DAT" --software-blink); then
-    echo "$phase"
-    fail "software blink: screen differs"
-    break
-  fi
-  phases+=" ${phase#blink: }"
-  case $phases in *shown*hidden* | *hidden*shown*) break ;; esac
-  sleep "${pauses[sample % ${#pauses[@]}]}"
-  sample=$((sample + 1))
-done
+phases=$(blink_phases software-blink "$dir/MENU.DAT" 15 both)
 case $phases in
+  *differs*) fail "software blink: screen differs" ;;
   *shown*hidden* | *hidden*shown*) pass "software blink: shown and hidden in turn" ;;
   *) fail "software blink: phases seen:$phases" ;;
 esac

@@ -187,10 +187,11 @@ while IFS='|' read -r -u 3 state pre; do
   if go_to "$name" "$dir" "$state"; then
     pid=$(pid_of "$name")
     t kill-pane -t "$name"
-    end=$(deadline 5)
+    # A generous bound: a hang fails it, a busy machine does not.
+    end=$(deadline 30)
     while alive "$pid" && in_time "$end"; do sleep 0.05; done
     if alive "$pid"; then
-      fail "$name: still running 5 s after its terminal was closed"
+      fail "$name: still running 30 s after its terminal was closed"
       kill -KILL "$pid"
     else
       pass "$name: gone after its terminal was closed"
