@@ -44,6 +44,7 @@ int FailedWithCode(FailureRecord& record, bool writing, const std::wstring& path
 constexpr const char* kIsFolder = "it is a folder";
 constexpr const char* kReadOnly = "the file is read-only";
 constexpr const char* kNoFolder = "the folder does not exist";
+constexpr const char* kNotDiskFile = "not a file on a disk (a device or a pipe)";
 
 // Joins a folder and a name. An empty folder leaves the name as it is, so
 // that Windows resolves it; a folder that ends in a separator or is a bare
@@ -190,6 +191,12 @@ int WindowsFiles::open_for_reading(std::string_view dos_name, std::unique_ptr<In
   const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return FailedWithCode(failure_, false, path, GetLastError());
+  // A device (CON, NUL, COM1 ...) or a pipe cannot hold the program: a read
+  // from it might never end. Only a file on a disk is read.
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    CloseHandle(handle);
+    return Failed(failure_, false, path, kNotDiskFile, error::kPathFileAccessError);
+  }
   file = std::make_unique<WindowsInputFile>(handle, path, failure_);
   return 0;
 }

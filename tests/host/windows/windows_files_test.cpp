@@ -168,6 +168,9 @@ TEST_F(WindowsFilesTest, ReportsTheErrorsOfTheTable) {
   WindowsFiles no_drive_c(Utf8(folder_), Utf8(folder_ / L"no-drive"));
   EXPECT_EQ(Replace(no_drive_c, "C:AUTOEXE.BAT", "x"), error::kPathNotFound);
 
+  // A device name is no file, wherever it is looked for.
+  EXPECT_EQ(ReadAll(files, "NUL", bytes), error::kPathFileAccessError);
+
   fs::create_directory(folder_ / L"MENU.DAT");
   EXPECT_EQ(ReadAll(files, "MENU.DAT", bytes), error::kPathFileAccessError);
   EXPECT_EQ(Replace(files, "MENU.DAT", "x"), error::kPathFileAccessError);
