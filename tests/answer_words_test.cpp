@@ -65,6 +65,81 @@ TEST(AnswerWords, TypedInQuotesLooksPastLeadingSpacesOnly) {
   EXPECT_FALSE(TypedInQuotes("    "));
 }
 
+// The cmd.exe form: % doubled everywhere, cmd's metacharacters escaped
+// with ^ outside quotes, one quoted word with "" for " inside quotes.
+TEST(AnswerWords, CmdTable) {
+  const struct {
+    std::string text;
+    bool typed_in_quotes;
+    std::string words;
+  } kCases[] = {
+      {"", false, ""},
+      {"", true, ""},
+      {"letter.txt", false, "letter.txt"},
+      {"C:\\docs\\a.txt", false, "C:\\docs\\a.txt"},
+      {"two  words", false, "two  words"},
+      {"Bob's *.txt", false, "Bob's *.txt"},
+      {"100%", false, "100%%"},
+      {"%PATH% %1", false, "%%PATH%% %%1"},
+      {"a & b | c", false, "a ^& b ^| c"},
+      {"<in >out", false, "^<in ^>out"},
+      {"^(x)", false, "^^^(x^)"},
+      {"say \"hi\"", false, "say ^\"hi^\""},
+      {"my notes.txt", true, "\"my notes.txt\""},
+      {"a & b", true, "\"a & b\""},
+      {"50% off", true, "\"50%% off\""},
+      {"x\"y", true, "\"x\"\"y\""},
+      {"\x82\xc3\xa9t\xc3\xa9", false, "\x82\xc3\xa9t\xc3\xa9"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(AnswerAsCmdWords({c.text, c.typed_in_quotes}), c.words) << "[" << c.text << "]";
+    EXPECT_EQ(AnswerAsWords({c.text, c.typed_in_quotes}, CommandShell::kCmd), c.words) << "[" << c.text << "]";
+  }
+  EXPECT_EQ(AnswerAsWords({"a b", true}, CommandShell::kPosix), "'a b'");
+}
+
+#if defined(_WIN32)
+// The words in a real batch file, read by cmd.exe: echo shows the rest of
+// its line as cmd hands it on, so it must be the typed text (with the
+// quotes, for an answer typed in quotes), nothing expanded, redirected or
+// run besides.
+TEST(AnswerWords, CmdReadsBackTheWordsTyped) {
+  const struct {
+    std::string text;
+    bool typed_in_quotes;
+    std::string echoed;
+  } kCases[] = {
+      {"a & echo INJECTED", false, "a & echo INJECTED"},
+      {"%PATH% %1 %%", false, "%PATH% %1 %%"},
+      {"x>out.txt", false, "x>out.txt"},
+      {"(a) | b ^ c", false, "(a) | b ^ c"},
+      {"say \"a & b\"", false, "say \"a & b\""},
+      {"a & b %OS%", true, "\"a & b %OS%\""},
+  };
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "answer_words_cmd";
+  std::filesystem::create_directories(folder);
+  for (const auto& c : kCases) {
+    const std::filesystem::path batch = folder / "echo.bat";
+    const std::filesystem::path output = folder / "echo.out";
+    std::FILE* file = std::fopen(batch.string().c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    const std::string line = "echo " + AnswerAsCmdWords({c.text, c.typed_in_quotes});
+    std::fprintf(file, "@echo off\r\n%s\r\n", line.c_str());
+    std::fclose(file);
+    const std::string command = "cmd /c \"" + batch.string() + "\" > \"" + output.string() + "\"";
+    EXPECT_EQ(std::system(command.c_str()), 0) << line;
+    std::FILE* in = std::fopen(output.string().c_str(), "rb");
+    ASSERT_NE(in, nullptr) << line;
+    char buffer[256] = {};
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, in);
+    std::fclose(in);
+    EXPECT_EQ(std::string(buffer, got), c.echoed + "\r\n") << line;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.txt")) << line;
+  }
+  std::filesystem::remove_all(folder);
+}
+#endif
+
 #if !defined(_WIN32)
 // The words, read back by a real POSIX shell, give the typed words, each
 // literally: printf prints one bracketed argument per word.

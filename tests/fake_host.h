@@ -50,6 +50,7 @@ class FakeHost : public Host, public Terminal, public Speaker {
   Speaker& speaker() override { return *this; }
   Files& files() override { return files_; }
   Micros now() override { return now_; }
+  CommandShell command_shell() const override { return shell; }
 
   // Terminal
   void attach(const TextScreen& screen) override { screen_ = &screen; }
@@ -117,6 +118,8 @@ class FakeHost : public Host, public Terminal, public Speaker {
   int stalled_wait_budget = 1000;
 
   std::vector<ToneRecord> tones;
+  // The command interpreter the batch files are written for.
+  CommandShell shell = CommandShell::kPosix;
   int silences = 0;
   std::string stdout_text;
   bool stdout_fails = false;  // standard output refuses every write (a closed pipe)

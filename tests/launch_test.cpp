@@ -36,6 +36,7 @@ class Session : public Host {
   Speaker& speaker() override { return fake.speaker(); }
   Files& files() override { return files_override != nullptr ? *files_override : fake.files(); }
   Micros now() override { return fake.now(); }
+  CommandShell command_shell() const override { return fake.command_shell(); }
 
   // The exit status, or nullopt when the script ran out while the program
   // waited for a key.
@@ -164,6 +165,26 @@ TEST(Launch, AnswersAsTheFileGetsThem) {
   };
   for (const auto& c : kCases) {
     Session session({"Ed-,edit"});
+    session.fake.type_ahead("\r");
+    session.fake.type_ahead(c.keys);
+    EXPECT_EQ(session.Run(), 0) << c.line;
+    EXPECT_EQ(session.BatchFile(), Lines({"CLS", c.line}) + kLaunchEcho) << c.line;
+  }
+}
+
+// For cmd.exe (X.BAT) the answer takes cmd's own form.
+TEST(Launch, AnswersForCmdTakeItsForm) {
+  const struct {
+    std::string keys;
+    std::string line;
+  } kCases[] = {
+      {"letter.txt\r", "edit letter.txt"},
+      {"a & b 100%\r", "edit a ^& b 100%%"},
+      {"\"my notes.txt\"\r", "edit \"my notes.txt\""},
+  };
+  for (const auto& c : kCases) {
+    Session session({"Ed-,edit"});
+    session.fake.shell = CommandShell::kCmd;
     session.fake.type_ahead("\r");
     session.fake.type_ahead(c.keys);
     EXPECT_EQ(session.Run(), 0) << c.line;

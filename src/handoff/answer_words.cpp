@@ -31,6 +31,9 @@ void AppendWord(std::string_view word, std::string& out) {
   out += '\'';
 }
 
+// The characters cmd.exe's line parser acts on outside quotes.
+bool IsCmdSpecial(char ch) { return std::string_view("&|<>^()\"").find(ch) != std::string_view::npos; }
+
 }  // namespace
 
 bool TypedInQuotes(std::string_view line) {
@@ -58,6 +61,30 @@ std::string AnswerAsShellWords(const Answer& answer) {
     pos = end;
   }
   return out;
+}
+
+std::string AnswerAsCmdWords(const Answer& answer) {
+  std::string out;
+  const std::string_view text = answer.text;
+  if (text.empty()) return out;
+  if (answer.typed_in_quotes) out += '"';
+  for (const char ch : text) {
+    if (ch == '%') {
+      out += "%%";
+    } else if (answer.typed_in_quotes) {
+      out += ch;
+      if (ch == '"') out += '"';
+    } else {
+      if (IsCmdSpecial(ch)) out += '^';
+      out += ch;
+    }
+  }
+  if (answer.typed_in_quotes) out += '"';
+  return out;
+}
+
+std::string AnswerAsWords(const Answer& answer, CommandShell shell) {
+  return shell == CommandShell::kCmd ? AnswerAsCmdWords(answer) : AnswerAsShellWords(answer);
 }
 
 }  // namespace kestrilon

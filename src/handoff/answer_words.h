@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host.h"
+
 namespace kestrilon {
 
 // The answer LineEntry accepted, and whether it was typed in double quotes
@@ -27,5 +29,19 @@ bool TypedInQuotes(std::string_view line);
 // single quotes is written '\''. An all-literal answer stays byte for byte,
 // and an empty one stays empty.
 std::string AnswerAsShellWords(const Answer& answer);
+
+// The answer as cmd.exe must read it in a batch file to pass it on as typed.
+// Every % is doubled (cmd expands %...% in a batch file even inside
+// quotes). Unquoted, the blanks stay as typed and each of & | < > ^ ( ) "
+// is escaped with ^, so cmd never enters its quoted mode and hands the
+// characters on; in double quotes the whole answer is one quoted word, in
+// which those characters are literal already, and a " inside is doubled
+// (it toggles cmd's quoting twice, and a program's argument reader takes
+// "" inside quotes as one "). An answer without any of those characters
+// stays byte for byte.
+std::string AnswerAsCmdWords(const Answer& answer);
+
+// The form `shell` reads literally.
+std::string AnswerAsWords(const Answer& answer, CommandShell shell);
 
 }  // namespace kestrilon

@@ -46,7 +46,7 @@ void PromptParameter(Machine& m) {
   // anything is appended.
   m.Step();
   command += ' ';
-  command += AnswerAsShellWords(answer);
+  command += AnswerAsWords(answer, m.host.command_shell());
 }
 
 }  // namespace kestrilon

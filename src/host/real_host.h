@@ -1,5 +1,5 @@
 // The real machine, put together from its parts: the terminal, a speaker,
-// POSIX files and the steady clock.
+// the files and the steady clock.
 #pragma once
 
 #include "host/steady_clock.h"
@@ -15,6 +15,15 @@ class RealHost : public Host {
   Speaker& speaker() override { return speaker_; }
   Files& files() override { return files_; }
   Micros now() override { return SteadyNow(); }
+  // The calling script of this platform: X.BAT under cmd.exe on Windows,
+  // shell/kestrilon.sh elsewhere.
+  CommandShell command_shell() const override {
+#if defined(_WIN32)
+    return CommandShell::kCmd;
+#else
+    return CommandShell::kPosix;
+#endif
+  }
 
  private:
   Terminal& terminal_;

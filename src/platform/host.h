@@ -101,6 +101,12 @@ class Files {
   virtual int create_replacing(std::string_view dos_name, std::unique_ptr<OutputFile>& file) = 0;
 };
 
+// The command interpreter that runs the batch files this machine's calling
+// script hands over: a POSIX shell (shell/kestrilon.sh) or cmd.exe (X.BAT).
+// It decides how a typed answer is written so that it reaches the command
+// literally.
+enum class CommandShell { kPosix, kCmd };
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -108,6 +114,7 @@ class Host {
   virtual Speaker& speaker() = 0;
   virtual Files& files() = 0;
   virtual Micros now() = 0;
+  virtual CommandShell command_shell() const = 0;
 };
 
 }  // namespace kestrilon
