@@ -2,7 +2,8 @@
 # Builds Kestrilon and runs all its tests: a normal build, then one with
 # the address and undefined-behaviour sanitizers (unit, host and end-to-end
 # tests in each), then a bounded run of every fuzz target. Ends with one
-# summary line of the tests that passed.
+# summary line of the tests that passed. The Windows cross build and its
+# tests under wine (scripts/test-windows.sh) run after the Linux builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -25,6 +26,10 @@ for variant in release sanitize; do
   count=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$log")
   passed=$((passed + ${count:-0}))
 done
+echo "== windows (cross build, tests under wine)"
+./scripts/test-windows.sh | tee "$log"
+count=$(sed -n 's/^windows: \([0-9]*\) passed, 0 failed$/\1/p' "$log")
+passed=$((passed + ${count:-0}))
 echo "== fuzzing"
 FUZZ_SECONDS=${FUZZ_SECONDS:-30} ./scripts/fuzz.sh
 echo "all builds: $passed passed, 0 failed"

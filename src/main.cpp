@@ -37,6 +37,15 @@ const char* Setting(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// The lines of the help that differ between the platforms.
+#if defined(_WIN32)
+constexpr const char* kCallingScriptHelp = "X.BAT, the X command";
+constexpr const char* kDriveCHelp = "Windows' own drive C";
+#else
+constexpr const char* kCallingScriptHelp = "shell/kestrilon.sh, the X command";
+constexpr const char* kDriveCHelp = "current";
+#endif
+
 void PrintHelp() {
   std::printf(
       "Usage: kestrilon [-h | --help | -V | --version | --check [FILE] | --check=FILE]\n"
@@ -46,7 +55,7 @@ void PrintHelp() {
       "MENU.DAT in the current directory as buttons; pick one with the arrow keys or\n"
       "by typing the start of its title, then press Enter. Kestrilon writes the\n"
       "entry's commands into C:AUTOEXE.BAT (Esc writes autoexe.bat) and exits; the\n"
-      "calling script (shell/kestrilon.sh, the X command) runs what it wrote.\n"
+      "calling script (%s) runs what it wrote.\n"
       "\n"
       "  -h, --help      show this help\n"
       "  -V, --version   show the version and the licence\n"
@@ -69,7 +78,7 @@ void PrintHelp() {
       "blank row 25 is left out).\n"
       "\n"
       "Settings (environment):\n"
-      "  KESTRILON_DRIVE_C   directory that stands for drive C (default: current)\n"
+      "  KESTRILON_DRIVE_C   directory that stands for drive C (default: %s)\n"
       "  KESTRILON_SOUND     auto (default), off, or wav:FILE to record the tones\n"
       "  KESTRILON_BLINK     software (default), terminal (the terminal's blink) or\n"
       "                      off (a steady highlight, yellow on black)\n"
@@ -81,7 +90,8 @@ void PrintHelp() {
       "\n"
       "Exit status: 0 a batch file was written; 1 no terminal; 2 bad option;\n"
       "130 Ctrl+C at the parameter prompt; 128+N signal N; otherwise the number of\n"
-      "the error that ended the run (53 File not found, 76 Path not found, ...).\n");
+      "the error that ended the run (53 File not found, 76 Path not found, ...).\n",
+      kCallingScriptHelp, kDriveCHelp);
 }
 
 // Each line of the settings' warnings on standard error, named as ours.

@@ -10,7 +10,9 @@ the highlight, worked out from a MENU.DAT, and the help screen.
                          [--origin ROW,COL] [--rows FIRST-LAST] [--software-blink]
         compares the 80 x 25 area of CAPTURE whose top-left cell is at ROW,COL
         (1,1 unless given) with the expected screen; prints the differences
-        and exits 1 when there are any. --rows: only screen rows FIRST to
+        and exits 1 when there are any. --default-is-black: the terminal's
+        default colours stand for grey on black (wine's console writes the
+        console's colour 7 on 0 as a plain reset). --rows: only screen rows FIRST to
         LAST are in the capture (a short window), the first of them at ROW.
         --software-blink: blinking cells are drawn by the program, shown or
         hidden, never with the attribute.
@@ -144,11 +146,17 @@ def decode(text):
     return rows
 
 
+# diff --default-is-black: the default colours read as grey on black.
+_DEFAULT_IS_BLACK = False
+
+
 def cell_at(rows, row, col):
     """The cell at 1-based row, col; a default blank beyond what was captured."""
-    if row - 1 < len(rows) and col - 1 < len(rows[row - 1]):
-        return rows[row - 1][col - 1]
-    return Cell()
+    cell = rows[row - 1][col - 1] if row - 1 < len(rows) and col - 1 < len(rows[row - 1]) else Cell()
+    if _DEFAULT_IS_BLACK and (cell.fg is None or cell.bg is None):
+        cell = Cell(cell.ch, 7 if cell.fg is None else cell.fg, 0 if cell.bg is None else cell.bg,
+                    cell.blink, cell.bold, cell.reverse, cell.hidden)
+    return cell
 
 
 # ------------------------------------------------------- the expected screen
@@ -436,6 +444,10 @@ def main(argv):
                 i += 2
             elif args[i] == "--software-blink":
                 software = True
+                i += 1
+            elif args[i] == "--default-is-black":
+                global _DEFAULT_IS_BLACK
+                _DEFAULT_IS_BLACK = True
                 i += 1
             elif args[i] == "--help-screen":
                 expected = help_screen()
