@@ -15,12 +15,15 @@
 namespace kestrilon::testing {
 namespace {
 
+// An answer and what it is written as (or what reads it back).
+struct WordsCase {
+  std::string text;
+  bool typed_in_quotes;
+  std::string words;
+};
+
 TEST(AnswerWords, Table) {
-  const struct {
-    std::string text;
-    bool typed_in_quotes;
-    std::string words;
-  } kCases[] = {
+  const WordsCase kCases[] = {
       {"", false, ""},
       {"", true, ""},
       {"letter.txt", false, "letter.txt"},
@@ -68,11 +71,7 @@ TEST(AnswerWords, TypedInQuotesLooksPastLeadingSpacesOnly) {
 // The cmd.exe form: % doubled everywhere, cmd's metacharacters escaped
 // with ^ outside quotes, one quoted word with "" for " inside quotes.
 TEST(AnswerWords, CmdTable) {
-  const struct {
-    std::string text;
-    bool typed_in_quotes;
-    std::string words;
-  } kCases[] = {
+  const WordsCase kCases[] = {
       {"", false, ""},
       {"", true, ""},
       {"letter.txt", false, "letter.txt"},
@@ -104,11 +103,7 @@ TEST(AnswerWords, CmdTable) {
 // quotes, for an answer typed in quotes), nothing expanded, redirected or
 // run besides.
 TEST(AnswerWords, CmdReadsBackTheWordsTyped) {
-  const struct {
-    std::string text;
-    bool typed_in_quotes;
-    std::string echoed;
-  } kCases[] = {
+  const WordsCase kCases[] = {
       {"a & echo INJECTED", false, "a & echo INJECTED"},
       {"%PATH% %1 %%", false, "%PATH% %1 %%"},
       {"x>out.txt", false, "x>out.txt"},
@@ -133,7 +128,7 @@ TEST(AnswerWords, CmdReadsBackTheWordsTyped) {
     char buffer[256] = {};
     const std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, in);
     std::fclose(in);
-    EXPECT_EQ(std::string(buffer, got), c.echoed + "\r\n") << line;
+    EXPECT_EQ(std::string(buffer, got), c.words + "\r\n") << line;
     EXPECT_FALSE(std::filesystem::exists(folder / "out.txt")) << line;
   }
   std::filesystem::remove_all(folder);
@@ -144,11 +139,7 @@ TEST(AnswerWords, CmdReadsBackTheWordsTyped) {
 // The words, read back by a real POSIX shell, give the typed words, each
 // literally: printf prints one bracketed argument per word.
 TEST(AnswerWords, AShellReadsBackTheWordsTyped) {
-  const struct {
-    std::string text;
-    bool typed_in_quotes;
-    std::string arguments;
-  } kCases[] = {
+  const WordsCase kCases[] = {
       {"Bob's *.txt", false, "[Bob's][*.txt]"},
       {"$(id -un) `id` ${HOME}", false, "[$(id][-un)][`id`][${HOME}]"},
       {"my notes.txt", true, "[my notes.txt]"},
@@ -175,7 +166,7 @@ TEST(AnswerWords, AShellReadsBackTheWordsTyped) {
     const std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, output);
     std::fclose(output);
     std::remove(output_path.c_str());
-    EXPECT_EQ(std::string(buffer, got), c.arguments) << script;
+    EXPECT_EQ(std::string(buffer, got), c.words) << script;
   }
   std::filesystem::remove_all(folder);
 }
