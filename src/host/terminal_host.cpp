@@ -25,6 +25,7 @@
 
 #include "host/cp437.h"
 #include "host/narrow_glyphs.h"
+#include "host/plain_tty.h"
 #include "host/escape_delay.h"
 #include "host/mouse_report.h"
 #include "host/mouse_setting.h"
@@ -42,9 +43,6 @@ constexpr Micros kBlinkHalfPeriod = 250'000;   // software blink: shown, then hi
 
 TerminalHost* g_active = nullptr;
 std::terminate_handler g_previous_terminate = nullptr;
-// Whether keys have been read since the screen was last drawn: their
-// result is still to be shown (there is one active host at a time).
-bool g_keys_unshown = false;
 
 void RestoreAtExit() {
   if (g_active) g_active->restore();
@@ -90,32 +88,6 @@ void ChooseLocale() {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C.utf8");
   }
 }
-
-// After the terminal is restored: while alive, typed bytes are neither
-// echoed nor held back for a whole line.
-class QuietInput {
- public:
-  explicit QuietInput(int fd) : fd_(fd) {
-    if (fd_ < 0 || tcgetattr(fd_, &saved_) != 0) {
-      fd_ = -1;
-      return;
-    }
-    struct termios quiet = saved_;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    quiet.c_cc[VMIN] = 1;
-    quiet.c_cc[VTIME] = 0;
-    tcsetattr(fd_, TCSANOW, &quiet);
-  }
-  ~QuietInput() {
-    if (fd_ >= 0) tcsetattr(fd_, TCSANOW, &saved_);
-  }
-  QuietInput(const QuietInput&) = delete;
-  QuietInput& operator=(const QuietInput&) = delete;
-
- private:
-  int fd_;
-  struct termios saved_ {};
-};
 
 // Whether the locale's character set can show every code page 437 glyph:
 // UTF-8 can; ISO-8859-1 or plain ASCII cannot.
@@ -242,6 +214,29 @@ std::unique_ptr<TerminalHost> TerminalHost::Open(const TerminalSettings& setting
 }
 
 bool TerminalHost::start(std::string& why_not) {
+  if (open_tty(why_not) && take_signals(why_not) && open_curses(why_not)) {
+    set_up_curses();
+    return true;
+  }
+  abandon_start();
+  return false;
+}
+
+// The one way back from a start that failed half way: undoes what the
+// stages did, in reverse. The files are closed by the destructor.
+void TerminalHost::abandon_start() {
+  if (curses_ != nullptr) {
+    endwin();
+    delscreen(curses_);
+    curses_ = nullptr;
+    tcsetattr(in_fd_, TCSANOW, &saved_modes_);
+  }
+  if (signals_taken_) RemoveSignalHandlers();
+  signals_taken_ = false;
+  plain_.emplace(in_fd_);
+}
+
+bool TerminalHost::open_tty(std::string& why_not) {
   ChooseLocale();
   narrow_locale_ = !LocaleShowsAllGlyphs();
   // In a UTF-8 locale every character can be typed and shown: keys beyond
@@ -252,32 +247,32 @@ bool TerminalHost::start(std::string& why_not) {
   tty_in_ = std::fopen("/dev/tty", "re");
   if (tty_in_ == nullptr) {
     why_not = std::string("no terminal: cannot open /dev/tty: ") + std::strerror(errno);
-    restored_ = true;
     return false;
   }
   tty_out_ = std::fopen("/dev/tty", "we");
   if (tty_out_ == nullptr) {
     why_not = std::string("no terminal: cannot open /dev/tty for writing: ") + std::strerror(errno);
-    restored_ = true;
     return false;
   }
   in_fd_ = fileno(tty_in_);
   out_fd_ = fileno(tty_out_);
   if (tcgetattr(in_fd_, &saved_modes_) != 0) {
     why_not = std::string("no terminal: /dev/tty: ") + std::strerror(errno);
-    restored_ = true;
     return false;
   }
   stdin_is_console_ = IsControllingTerminal(STDIN_FILENO);
   stdout_is_console_ = IsControllingTerminal(STDOUT_FILENO);
+  return true;
+}
 
+bool TerminalHost::take_signals(std::string& why_not) {
   // Before curses starts, so that curses leaves SIGWINCH, SIGINT and
   // SIGTERM to these handlers.
-  if (!InstallSignalHandlers(why_not)) {
-    restored_ = true;
-    return false;
-  }
+  signals_taken_ = InstallSignalHandlers(why_not);
+  return signals_taken_;
+}
 
+bool TerminalHost::open_curses(std::string& why_not) {
   const char* term = std::getenv("TERM");
   std::vector<std::string> names;
   if (term != nullptr && *term != '\0') names.emplace_back(term);
@@ -289,29 +284,21 @@ bool TerminalHost::start(std::string& why_not) {
   use_env(FALSE);
   use_tioctl(TRUE);
   for (const std::string& name : names) {
-    SCREEN* opened = newterm(name.c_str(), tty_out_, tty_in_);
-    if (opened == nullptr) continue;  // unknown: try the next
+    curses_ = newterm(name.c_str(), tty_out_, tty_in_);
+    if (curses_ == nullptr) continue;  // unknown: try the next
     if (Capability("cup") == nullptr) {
-      endwin();
-      delscreen(opened);
-      tcsetattr(in_fd_, TCSANOW, &saved_modes_);
-      RemoveSignalHandlers();
       why_not = "the terminal (TERM=" + name + ") cannot position the cursor";
-      restored_ = true;
       return false;
     }
-    curses_ = opened;
-    break;
+    return true;
   }
-  if (curses_ == nullptr) {
-    RemoveSignalHandlers();
-    why_not = term != nullptr && *term != '\0'
-                  ? "unknown terminal type '" + std::string(term) + "', and no xterm-256color or xterm description"
-                  : "TERM is not set, and there is no xterm-256color or xterm description";
-    restored_ = true;
-    return false;
-  }
+  why_not = term != nullptr && *term != '\0'
+                ? "unknown terminal type '" + std::string(term) + "', and no xterm-256color or xterm description"
+                : "TERM is not set, and there is no xterm-256color or xterm description";
+  return false;
+}
 
+void TerminalHost::set_up_curses() {
   g_active = this;
   static bool exit_hooks_installed = false;
   if (!exit_hooks_installed) {
@@ -373,7 +360,6 @@ bool TerminalHost::start(std::string& why_not) {
     std::fputs(kMouseReportingOn, tty_out_);
     std::fflush(tty_out_);
   }
-  return true;
 }
 
 void TerminalHost::register_keys() {
@@ -404,8 +390,8 @@ TerminalHost::~TerminalHost() {
 }
 
 void TerminalHost::restore() {
-  if (restored_) return;
-  restored_ = true;
+  if (plain_) return;
+  plain_.emplace(in_fd_);
   DisarmCrashRestore();
   if (curses_ != nullptr) {
     if (mouse_reporting_) {
@@ -433,7 +419,7 @@ void TerminalHost::attach(const TextScreen& screen) {
 }
 
 bool TerminalHost::write_stdout(std::string_view text) {
-  if (stdout_is_console_ && !restored_) {
+  if (stdout_is_console_ && !plain_) {
     kept_stdout_.append(text);
     return true;
   }
@@ -446,7 +432,7 @@ bool TerminalHost::write_stdout(std::string_view text) {
 
 void TerminalHost::collect_keys(KeyArrivals& out) {
   if (termination_ != 0) throw TerminationRequest{termination_};
-  if (!restored_) {
+  if (!plain_) {
     const Micros now = SteadyNow();
     if (now - last_input_check_ >= kInputCheckInterval) {
       last_input_check_ = now;
@@ -462,8 +448,8 @@ void TerminalHost::collect_keys(KeyArrivals& out) {
 
 void TerminalHost::wait_for_key(Micros deadline) {
   if (termination_ != 0) throw TerminationRequest{termination_};
-  if (restored_) {
-    if (pending_keys_.empty()) after_restore_read(deadline);
+  if (plain_) {
+    if (pending_keys_.empty()) plain_->read_keys(deadline, pending_keys_);
     return;
   }
   poll_once(0);
@@ -482,13 +468,8 @@ void TerminalHost::wait_for_key(Micros deadline) {
 
 void TerminalHost::sleep_until(Micros deadline) {
   if (termination_ != 0) throw TerminationRequest{termination_};
-  if (restored_) {
-    const QuietInput quiet(in_fd_);
-    for (Micros now = SteadyNow(); now < deadline && deadline != kNever; now = SteadyNow()) {
-      const Micros left = deadline - now;
-      const timespec pause{static_cast<time_t>(left / 1'000'000), static_cast<long>(left % 1'000'000) * 1000};
-      nanosleep(&pause, nullptr);
-    }
+  if (plain_) {
+    plain_->sleep_until(deadline);
     return;
   }
   // A wait shorter than the busy paint interval (the click between two
@@ -498,7 +479,7 @@ void TerminalHost::sleep_until(Micros deadline) {
   // a key's result is still to be shown (the second step tone of a key that
   // moves to the next column), so the tone does not hold the screen back.
   const Micros start = SteadyNow();
-  const bool paints = g_keys_unshown || deadline - start >= kBusyPaintInterval ||
+  const bool paints = keys_unshown_ || deadline - start >= kBusyPaintInterval ||
                       start - last_paint_ >= kBusyPaintInterval;
   if (paints) paint(start);
   for (Micros now = start; now < deadline; now = SteadyNow()) {
@@ -511,8 +492,8 @@ void TerminalHost::sleep_until(Micros deadline) {
 
 void TerminalHost::discard_keys() {
   pending_keys_.clear();
-  if (restored_) {
-    if (in_fd_ >= 0) tcflush(in_fd_, TCIFLUSH);
+  if (plain_) {
+    plain_->discard_input();
     return;
   }
   flushinp();
@@ -569,7 +550,7 @@ void TerminalHost::read_keys() {
     pending_keys_.push_back(KeyArrival{key, follows});
     follows = true;
   }
-  if (!events_.empty() && !view_.too_small) g_keys_unshown = true;
+  if (!events_.empty() && !view_.too_small) keys_unshown_ = true;
 }
 
 void TerminalHost::handle_signals() {
@@ -603,33 +584,10 @@ void TerminalHost::lost_terminal() {
   throw TerminationRequest{termination_};
 }
 
-void TerminalHost::after_restore_read(Micros deadline) {
-  // Once the terminal is back in the user's modes: any byte typed is a key.
-  // Used for the wait at the end of an error report.
-  if (in_fd_ < 0) return;
-  const QuietInput quiet(in_fd_);
-  for (;;) {
-    const Micros left = deadline == kNever ? -1 : std::max<Micros>(deadline - SteadyNow(), 0);
-    pollfd fd{in_fd_, POLLIN, 0};
-    const int ready = poll(&fd, 1, left < 0 ? -1 : static_cast<int>((left + 999) / 1000));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready > 0 && (fd.revents & POLLIN)) {
-      char bytes[64];
-      const ssize_t count = read(in_fd_, bytes, sizeof bytes);
-      for (ssize_t i = 0; i < count; ++i) {
-        if (auto key = TranslateCharacter(static_cast<unsigned char>(bytes[i]))) {
-          pending_keys_.push_back(KeyArrival{*key, !pending_keys_.empty()});
-        }
-      }
-    }
-    return;
-  }
-}
-
 // ---- output ----------------------------------------------------------------
 
 void TerminalHost::paint(Micros now) {
-  if (restored_) return;
+  if (plain_) return;
   bool drew = false;
   if (layout_dirty_) {
     paint_layout();
@@ -649,7 +607,7 @@ void TerminalHost::paint(Micros now) {
   }
   if (!drew) return;
   last_paint_ = now;
-  g_keys_unshown = false;
+  keys_unshown_ = false;
 
   // Without a paint of the screen (the size notice) the cursor is hidden.
   place_cursor(cursor.value_or(CursorPlacement{}));

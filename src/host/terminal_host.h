@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "host/blink_setting.h"
 #include "host/colour_map.h"
 #include "host/key_translation.h"
+#include "host/plain_tty.h"
 #include "host/renderer.h"
 #include "host/screen_view.h"
 #include "platform/host.h"
@@ -82,7 +84,14 @@ class TerminalHost : public Terminal {
 
  private:
   explicit TerminalHost(const TerminalSettings& settings);
+  // Takes the terminal over in stages; a stage that fails says why in
+  // `why_not`, and abandon_start() undoes those before it.
   bool start(std::string& why_not);
+  bool open_tty(std::string& why_not);      // /dev/tty, its modes, the locale
+  bool take_signals(std::string& why_not);  // the signal handlers and their pipe
+  bool open_curses(std::string& why_not);   // curses on a terminal that can place the cursor
+  void set_up_curses();                     // modes, colours, keys, mouse, first paint
+  void abandon_start();
   void register_keys();
 
   // Waits up to `timeout` (kNever: no limit) for the terminal or the signal
@@ -91,8 +100,6 @@ class TerminalHost : public Terminal {
   void read_keys();
   void handle_signals();
   [[noreturn]] void lost_terminal();
-  // After restore(): reads typed bytes until one arrives or `deadline`.
-  void after_restore_read(Micros deadline);
   // The deadline, or the next blink toggle if sooner and needed.
   Micros wake_time(Micros now, Micros deadline) const;
 
@@ -114,7 +121,10 @@ class TerminalHost : public Terminal {
   int out_fd_ = -1;
   ::screen* curses_ = nullptr;
   struct termios saved_modes_ {};
-  bool restored_ = false;
+  bool signals_taken_ = false;
+  // Once the terminal is given back (or was never taken), what is left of
+  // it: waits and reads go there.
+  std::optional<PlainTty> plain_;
   bool mouse_reporting_ = false;  // the terminal has been asked for mouse reports
 
   bool stdin_is_console_ = false;
@@ -146,6 +156,9 @@ class TerminalHost : public Terminal {
   int cursor_style_sent_ = -1;  // the DECSCUSR parameter last sent; -1: the user's shape untouched
   int pending_cursor_style_ = -1;  // to send once the paint is written
   Micros last_paint_ = 0;
+  // Keys have been read since the screen was last drawn: their result is
+  // still to be shown.
+  bool keys_unshown_ = false;
 };
 
 }  // namespace kestrilon
