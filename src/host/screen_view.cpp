@@ -52,4 +52,13 @@ std::array<std::wstring, 2> SizeNotice(int rows, int cols) {
   return {L"needs 80 \u00D7 24, has " + std::to_wstring(cols) + L" \u00D7 " + std::to_wstring(rows), L"Esc leaves"};
 }
 
+bool FollowView(const TextScreen& screen, int rows, int cols, std::uint64_t& version, ScreenView& view) {
+  if (rows != kMinimumViewRows || screen.version() == version) return false;
+  version = screen.version();
+  const ScreenView chosen = ChooseView(screen, rows, cols);
+  if (chosen == view) return false;
+  view = chosen;
+  return true;
+}
+
 }  // namespace kestrilon

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,12 @@ bool BottomRowInUse(const TextScreen& screen);
 
 // The view of `screen` in a window of `rows` x `cols`.
 ScreenView ChooseView(const TextScreen& screen, int rows, int cols);
+
+// Follows `screen` in a window of exactly 24 rows, where the rows shown
+// depend on row 25: chooses the view again when the screen has changed since
+// `version` (the screen version `view` was chosen for). True when `view`
+// changed, so the rows shown must be redrawn.
+bool FollowView(const TextScreen& screen, int rows, int cols, std::uint64_t& version, ScreenView& view);
 
 // The notice a window too small shows instead of the screen, two lines:
 // "needs 80 × 24, has C × R" and "Esc leaves".

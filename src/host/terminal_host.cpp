@@ -29,6 +29,7 @@
 #include "host/escape_delay.h"
 #include "host/mouse_report.h"
 #include "host/mouse_setting.h"
+#include "host/restore_at_exit.h"
 #include "host/signals.h"
 #include "host/steady_clock.h"
 #include "host/terminal_cursor.h"
@@ -41,18 +42,7 @@ constexpr Micros kInputCheckInterval = 1'000;  // collect_keys reads the termina
 constexpr Micros kBusyPaintInterval = 16'000;  // and repaints at most this often
 constexpr Micros kBlinkHalfPeriod = 250'000;   // software blink: shown, then hidden, twice a second
 
-TerminalHost* g_active = nullptr;
-std::terminate_handler g_previous_terminate = nullptr;
-
-void RestoreAtExit() {
-  if (g_active) g_active->restore();
-}
-
-[[noreturn]] void RestoreOnTerminate() {
-  if (g_active) g_active->restore();
-  if (g_previous_terminate) g_previous_terminate();
-  std::abort();
-}
+using ExitRestore = RestoreAtExit<TerminalHost>;
 
 BlinkMode RendererBlink(BlinkSetting setting) {
   switch (setting) {
@@ -204,7 +194,7 @@ TerminalHost::TerminalHost(const TerminalSettings& settings)
       renderer_(RendererBlink(settings.blink)) {}
 
 std::unique_ptr<TerminalHost> TerminalHost::Open(const TerminalSettings& settings, std::string& why_not) {
-  if (g_active != nullptr) {
+  if (ExitRestore::active() != nullptr) {
     why_not = "the terminal is already in use by this program";
     return nullptr;
   }
@@ -299,13 +289,7 @@ bool TerminalHost::open_curses(std::string& why_not) {
 }
 
 void TerminalHost::set_up_curses() {
-  g_active = this;
-  static bool exit_hooks_installed = false;
-  if (!exit_hooks_installed) {
-    exit_hooks_installed = true;
-    std::atexit(RestoreAtExit);
-    g_previous_terminate = std::set_terminate(RestoreOnTerminate);
-  }
+  ExitRestore::Register(this);
 
   raw();  // Ctrl+C is a key (3), not a signal
   noecho();
@@ -386,7 +370,7 @@ TerminalHost::~TerminalHost() {
   if (curses_ != nullptr) delscreen(curses_);
   if (tty_in_ != nullptr) std::fclose(tty_in_);
   if (tty_out_ != nullptr) std::fclose(tty_out_);
-  if (g_active == this) g_active = nullptr;
+  ExitRestore::Unregister(this);
 }
 
 void TerminalHost::restore() {
@@ -643,12 +627,9 @@ void TerminalHost::send_cursor_style(int style) {
 }
 
 void TerminalHost::update_view() {
-  if (screen_ == nullptr || screen_->version() == view_version_ || window_rows_ != kMinimumViewRows) return;
-  view_version_ = screen_->version();
-  const ScreenView view = ChooseView(*screen_, window_rows_, window_cols_);
-  if (view == view_) return;
-  view_ = view;
-  renderer_.show_rows(view_.first_row, view_.last_row);  // redraws all 24 rows
+  if (screen_ != nullptr && FollowView(*screen_, window_rows_, window_cols_, view_version_, view_)) {
+    renderer_.show_rows(view_.first_row, view_.last_row);  // redraws all 24 rows
+  }
 }
 
 void TerminalHost::paint_layout() {

@@ -16,6 +16,7 @@
 #include <io.h>
 
 #include "host/cp437.h"
+#include "host/restore_at_exit.h"
 #include "host/steady_clock.h"
 #include "platform/termination.h"
 #include "host/windows/console_keys.h"
@@ -40,8 +41,7 @@ constexpr int kSessionEndStatus = 15;
 std::atomic<int> g_termination{0};
 std::atomic<bool> g_break_pending{false};
 HANDLE g_wake = nullptr;  // set by the control handler to end a wait
-ConsoleHost* g_active = nullptr;
-std::terminate_handler g_previous_terminate = nullptr;
+using ExitRestore = RestoreAtExit<ConsoleHost>;
 
 BOOL WINAPI OnControlEvent(DWORD type) {
   switch (type) {
@@ -64,16 +64,6 @@ BOOL WINAPI OnControlEvent(DWORD type) {
     }
     default: return FALSE;
   }
-}
-
-void RestoreAtExit() {
-  if (g_active) g_active->restore();
-}
-
-[[noreturn]] void RestoreOnTerminate() {
-  if (g_active) g_active->restore();
-  if (g_previous_terminate) g_previous_terminate();
-  std::abort();
 }
 
 bool IsConsole(HANDLE handle) {
@@ -157,7 +147,7 @@ ConsoleHost::ConsoleHost(const ConsoleSettings& settings)
       dirty_(TextScreen::kRows) {}
 
 std::unique_ptr<ConsoleHost> ConsoleHost::Open(const ConsoleSettings& settings, std::string& why_not) {
-  if (g_active != nullptr) {
+  if (ExitRestore::active() != nullptr) {
     why_not = "the console is already in use by this program";
     return nullptr;
   }
@@ -210,13 +200,7 @@ bool ConsoleHost::start(std::string& why_not) {
   SetConsoleCursorInfo(buffer_, &hidden);
   cursor_shown_ = 0;
 
-  g_active = this;
-  static bool hooks_installed = false;
-  if (!hooks_installed) {
-    hooks_installed = true;
-    std::atexit(RestoreAtExit);
-    g_previous_terminate = std::set_terminate(RestoreOnTerminate);
-  }
+  ExitRestore::Register(this);
   layout_dirty_ = true;
   return true;
 }
@@ -225,7 +209,7 @@ ConsoleHost::~ConsoleHost() {
   restore();
   if (input_ != nullptr) CloseHandle(input_);
   if (user_output_ != nullptr) CloseHandle(user_output_);
-  if (g_active == this) g_active = nullptr;
+  ExitRestore::Unregister(this);
 }
 
 void ConsoleHost::restore() {
@@ -436,12 +420,9 @@ void ConsoleHost::paint(Micros now) {
 }
 
 void ConsoleHost::update_view() {
-  if (screen_ == nullptr || screen_->version() == view_version_ || window_rows_ != kMinimumViewRows) return;
-  view_version_ = screen_->version();
-  const ScreenView view = ChooseView(*screen_, window_rows_, window_cols_);
-  if (view == view_) return;
-  view_ = view;
-  renderer_.show_rows(view_.first_row, view_.last_row);  // redraws all 24 rows
+  if (screen_ != nullptr && FollowView(*screen_, window_rows_, window_cols_, view_version_, view_)) {
+    renderer_.show_rows(view_.first_row, view_.last_row);  // redraws all 24 rows
+  }
 }
 
 void ConsoleHost::paint_layout() {
