@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "handoff/line_editor.h"
+#include "launch/line_editor.h"
 #include "platform/key.h"
 
 namespace {

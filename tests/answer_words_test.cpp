@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "handoff/answer_words.h"
+#include "launch/answer_words.h"
 
 #if !defined(_WIN32)
 #include <sys/wait.h>

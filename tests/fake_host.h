@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/native_files.h"
+#include "host/native.h"
 #include "platform/host.h"
 
 namespace kestrilon::testing {

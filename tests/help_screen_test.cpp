@@ -1,7 +1,7 @@
 // The help screen: its text cell by cell, the chirp, F1 dead and the arrows
 // live while it is up, and the restart that any polled key makes, from every
 // place F1 can come from.
-#include "screens/help_screen.h"
+#include "side_screens/help_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "program_fixture.h"
-#include "screens/screen_blanker.h"
+#include "side_screens/screen_blanker.h"
 
 namespace kestrilon::testing {
 namespace {

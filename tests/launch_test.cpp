@@ -8,8 +8,8 @@
 
 #include "control/program.h"
 #include "fake_host.h"
-#include "handoff/line_editor.h"
-#include "screens/help_screen.h"
+#include "launch/line_editor.h"
+#include "side_screens/help_screen.h"
 
 namespace kestrilon::testing {
 namespace {

@@ -3,7 +3,7 @@
 // the refusal beep, "Redo from start") in whole runs of the program.
 #include <gtest/gtest.h>
 
-#include "handoff/line_editor.h"
+#include "launch/line_editor.h"
 #include "program_fixture.h"
 
 namespace kestrilon::testing {

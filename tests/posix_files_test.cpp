@@ -11,7 +11,7 @@
 #include <functional>
 #include <sstream>
 
-#include "host/posix_files.h"
+#include "host/posix/posix_files.h"
 #include "platform/errors.h"
 
 namespace kestrilon {

@@ -2,7 +2,7 @@
 // box (over the menu, then over black), the dark screen, the arrows and keys
 // during the passes and the wait, and long runs of help-and-restart and
 // blank-and-restart cycles.
-#include "screens/screen_blanker.h"
+#include "side_screens/screen_blanker.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "control/program.h"
 #include "fake_host.h"
 #include "program_fixture.h"
-#include "screens/screen_blanker.h"
+#include "side_screens/screen_blanker.h"
 
 namespace kestrilon::testing {
 

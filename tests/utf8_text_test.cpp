@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "handoff/line_editor.h"
+#include "launch/line_editor.h"
 #include "menu/load_menu_file.h"
 #include "platform/host.h"
 #include "platform/utf8.h"

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "control/program.h"
-#include "handoff/launch.h"
-#include "screens/screen_blanker.h"
+#include "launch/launch.h"
+#include "side_screens/screen_blanker.h"
 #include "select/quick_search.h"
 
 namespace kestrilon {

@@ -1,6 +1,6 @@
 #include "control/program.h"
 
-#include "handoff/launch.h"
+#include "launch/launch.h"
 #include "screen/fatal_error_report.h"
 
 namespace kestrilon {

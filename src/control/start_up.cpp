@@ -5,7 +5,7 @@
 #include "platform/errors.h"
 #include "screen/backdrop.h"
 #include "screen/menu_grid.h"
-#include "screens/help_screen.h"
+#include "side_screens/help_screen.h"
 #include "select/click_selection.h"
 #include "select/navigation.h"
 

@@ -1,5 +1,5 @@
 // The Host interface: everything the core needs from the machine it runs on.
-// The core (menu/ screen/ select/ handoff/ screens/ control/) reaches the
+// The core (menu/ screen/ select/ launch/ side_screens/ control/) reaches the
 // terminal, the speaker, the clock and the files only through these classes;
 // host/ implements them for a real machine and tests/ with a fake.
 #pragma once

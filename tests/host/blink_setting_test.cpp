@@ -1,4 +1,4 @@
-#include "host/blink_setting.h"
+#include "host/common/blink_setting.h"
 
 #include <gtest/gtest.h>
 

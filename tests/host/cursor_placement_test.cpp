@@ -12,8 +12,8 @@
 
 #include "control/program.h"
 #include "fake_host.h"
-#include "host/renderer.h"
-#include "host/terminal_cursor.h"
+#include "host/common/renderer.h"
+#include "host/common/terminal_cursor.h"
 
 namespace kestrilon {
 

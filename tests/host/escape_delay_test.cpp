@@ -1,7 +1,7 @@
 // The escape delay: ESCDELAY when valid, else longer over a remote login.
 #include <gtest/gtest.h>
 
-#include "host/escape_delay.h"
+#include "host/common/escape_delay.h"
 
 namespace kestrilon {
 namespace {

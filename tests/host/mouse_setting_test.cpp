@@ -1,4 +1,4 @@
-#include "host/mouse_setting.h"
+#include "host/common/mouse_setting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "host/narrow_glyphs.h"
+#include "host/common/narrow_glyphs.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "host/cp437.h"
+#include "host/common/cp437.h"
 
 namespace kestrilon {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/renderer.h"
+#include "host/common/renderer.h"
 #include "platform/utf8.h"
 
 #include <gtest/gtest.h>

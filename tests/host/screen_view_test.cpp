@@ -1,4 +1,4 @@
-#include "host/screen_view.h"
+#include "host/common/screen_view.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/tone_queue.h"
+#include "host/sound/tone_queue.h"
 
 namespace kestrilon {
 namespace {

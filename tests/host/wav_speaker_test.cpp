@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "host/speaker_host.h"
-#include "host/steady_clock.h"
-#include "host/wav_speaker.h"
+#include "host/sound/speaker_host.h"
+#include "host/common/steady_clock.h"
+#include "host/native.h"
+#include "host/sound/wav_speaker.h"
 
 namespace kestrilon {
 namespace {

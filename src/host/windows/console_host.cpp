@@ -1,6 +1,6 @@
 #include "host/windows/console_host.h"
 
-#include "host/blink_setting.h"
+#include "host/common/blink_setting.h"
 
 #include <windows.h>
 
@@ -15,9 +15,9 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "host/cp437.h"
-#include "host/restore_at_exit.h"
-#include "host/steady_clock.h"
+#include "host/common/cp437.h"
+#include "host/common/restore_at_exit.h"
+#include "host/common/steady_clock.h"
 #include "platform/termination.h"
 #include "host/windows/console_keys.h"
 

@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/renderer.h"
-#include "host/screen_view.h"
+#include "host/common/renderer.h"
+#include "host/common/screen_view.h"
 #include "platform/host.h"
 
 namespace kestrilon {

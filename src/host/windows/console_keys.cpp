@@ -1,6 +1,6 @@
 #include "host/windows/console_keys.h"
 
-#include "host/cp437.h"
+#include "host/common/cp437.h"
 
 namespace kestrilon {
 namespace {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/steady_clock.h"
-#include "host/tone_queue.h"
+#include "host/common/steady_clock.h"
+#include "host/sound/tone_queue.h"
 #include "platform/pc.h"
 
 namespace kestrilon {

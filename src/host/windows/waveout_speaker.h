@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "host/speaker_host.h"
+#include "host/sound/speaker_host.h"
 
 namespace kestrilon {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "host/file_failure.h"
+#include "host/common/file_failure.h"
 #include "platform/host.h"
 
 namespace kestrilon {

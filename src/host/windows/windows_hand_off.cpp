@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/hand_off.h"
+#include "host/common/hand_off.h"
 #include "host/windows/wide_text.h"
 #include "platform/errors.h"
 
