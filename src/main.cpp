@@ -4,15 +4,17 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "control/command_line.h"
 #include "control/program.h"
 #include "menu/load_menu_file.h"
 #include "menu/menu_check.h"
 #include "platform/errors.h"
 #include "host/common/hand_off.h"
+#include "host/common/redirected_file.h"
 #include "host/native.h"
 #include "host/sound/speaker_host.h"
 #include "platform/termination.h"
@@ -46,8 +48,9 @@ constexpr const char* kDriveCHelp = "current";
 
 void PrintHelp() {
   std::printf(
-      "Usage: kestrilon [-h | --help | -V | --version | --check [FILE] | --check=FILE]\n"
-      "       kestrilon [--hand-off-fd N | --hand-off-file PATH]\n"
+      "Usage: kestrilon [-h | --help | -V | --version]\n"
+      "       kestrilon [--menu FILE] --check [FILE]\n"
+      "       kestrilon [--menu FILE] [--hand-off-fd N | --hand-off-file PATH]\n"
       "\n"
       "A full-screen application launcher for terminals. It shows the entries of\n"
       "MENU.DAT in the current directory as buttons; pick one with the arrow keys or\n"
@@ -57,8 +60,13 @@ void PrintHelp() {
       "\n"
       "  -h, --help      show this help\n"
       "  -V, --version   show the version and the licence\n"
+      "  --menu FILE, --menu=FILE\n"
+      "                  read the menu from FILE instead of MENU.DAT of the\n"
+      "                  current directory; the batch files go where they go\n"
+      "                  without it\n"
       "  --check [FILE], --check=FILE\n"
-      "                  read FILE (default MENU.DAT) as the menu does and print\n"
+      "                  read FILE (default: the --menu file, else MENU.DAT) as\n"
+      "                  the menu does and print\n"
       "                  what it will show, with warnings; exit 0 when it reads\n"
       "                  cleanly, 1 when it warned, the error's number (53 File\n"
       "                  not found, ...) when it cannot read the file\n"
@@ -112,15 +120,26 @@ void PrintFileFailure(const kestrilon::FileFailure& failure) {
                failure.reason.c_str());
 }
 
+// A path cut into the folder that holds the file ("." for a bare name)
+// and the file's name in it, as the files of that folder take it.
+struct FileInFolder {
+  std::string folder;
+  std::string name;
+};
+
+FileInFolder SplitPath(const std::string& path) {
+  const std::filesystem::path file(path);
+  return {file.has_parent_path() ? file.parent_path().string() : std::string("."), file.filename().string()};
+}
+
 // Reads the menu file as the program would and prints what it will show.
-int CheckMenuFile(const char* path) {
+int CheckMenuFile(const std::string& path) {
   using namespace kestrilon;
-  const std::filesystem::path file(path != nullptr ? std::string_view(path) : kMenuFileName);
-  const std::filesystem::path directory_path = file.has_parent_path() ? file.parent_path() : ".";
-  const std::string directory = directory_path.string();
-  NativeFiles files(directory, directory);
+  const std::filesystem::path file(path);
+  const FileInFolder place = SplitPath(path);
+  NativeFiles files(place.folder, place.folder);
   std::unique_ptr<InputFile> input;
-  int failure = files.open_for_reading(file.filename().string(), input);
+  int failure = files.open_for_reading(place.name, input);
   // The program never reads more than the bound of its menu text and the
   // line ends of 60 lines, so the start of a huge file tells all.
   constexpr std::size_t kEnoughBytes = kMaxMenuTextBytes + 64 * 1024;
@@ -161,85 +180,37 @@ int CheckMenuFile(const char* path) {
   return check.warnings == 0 ? kCheckCleanStatus : kCheckWarningsStatus;
 }
 
-// Whether argv[i] is option `name`, given as "NAME VALUE" (the value is
-// then taken, and `i` moves past it) or as "NAME=VALUE". `missing` is set
-// when the value is not there.
-bool OptionWithValue(int argc, char** argv, int& i, std::string_view name, std::string& value, bool& missing) {
-  const std::string_view arg = argv[i];
-  missing = false;
-  if (arg == name) {
-    if (i + 1 >= argc) {
-      missing = true;
-      return true;
-    }
-    value = argv[++i];
-    return true;
-  }
-  if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=') {
-    value = std::string(arg.substr(name.size() + 1));
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  using namespace kestrilon;
+void IgnoreWriteSignals() {
   // A write to a closed pipe or beyond the file size limit fails with an
   // error (reported like any other) instead of killing the process.
 #ifndef _WIN32
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  std::unique_ptr<HandOff> hand_off;
-  for (int i = 1; i < argc; ++i) {
-    std::string value, why_not;
-    bool missing = false;
-    const bool to_fd = OptionWithValue(argc, argv, i, "--hand-off-fd", value, missing);
-    if (to_fd || OptionWithValue(argc, argv, i, "--hand-off-file", value, missing)) {
-      const char* option = to_fd ? "--hand-off-fd" : "--hand-off-file";
-      if (missing) {
-        std::fprintf(stderr, "kestrilon: %s needs a value (try --help)\n", option);
-        return kUsageStatus;
-      }
-      if (hand_off) {
-        std::fprintf(stderr, "kestrilon: only one hand-off option is taken (try --help)\n");
-        return kUsageStatus;
-      }
-      hand_off = to_fd ? HandOff::ToDescriptor(value, why_not) : HandOff::ToFile(value, why_not);
-      if (!hand_off) {
-        std::fprintf(stderr, "kestrilon: %s\n", why_not.c_str());
-        return kUsageStatus;
-      }
-      continue;
-    }
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      PrintHelp();
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
-      std::printf("kestrilon %s\n%s\n", kVersion, kLicenceLine);
-      return 0;
-    }
-    // "--check", "--check FILE" or "--check=FILE", and nothing after it.
-    const bool check_joined = std::strncmp(argv[i], "--check=", 8) == 0;
-    if (check_joined || std::strcmp(argv[i], "--check") == 0) {
-      const char* file = check_joined ? argv[i] + 8 : (i + 1 < argc ? argv[++i] : nullptr);
-      if (i + 1 < argc) {
-        std::fprintf(stderr, "kestrilon: --check takes one file at most (try --help)\n");
-        return kUsageStatus;
-      }
-      if (file != nullptr && *file == '\0') {
-        std::fprintf(stderr, "kestrilon: --check= needs a file name (try --help)\n");
-        return kUsageStatus;
-      }
-      return CheckMenuFile(file);
-    }
-    std::fprintf(stderr, "kestrilon: unknown option '%s' (try --help)\n", argv[i]);
-    return kUsageStatus;
-  }
+}
 
+// The place the command line names for the hand-off, checked now so that a
+// wrong one is a usage error; none when no hand-off was asked for (then
+// `ok` stays true).
+std::unique_ptr<kestrilon::HandOff> OpenHandOff(const kestrilon::CommandLine& line, bool& ok) {
+  using kestrilon::CommandLine;
+  using kestrilon::HandOff;
+  ok = true;
+  if (line.hand_off == CommandLine::HandOff::kNone) return nullptr;
+  std::string why_not;
+  auto hand_off = line.hand_off == CommandLine::HandOff::kDescriptor ? HandOff::ToDescriptor(line.hand_off_target, why_not)
+                                                                      : HandOff::ToFile(line.hand_off_target, why_not);
+  if (!hand_off) {
+    std::fprintf(stderr, "kestrilon: %s\n", why_not.c_str());
+    ok = false;
+  }
+  return hand_off;
+}
+
+// Shows the menu until a launch or a quit ends the run, and hands the
+// batch file over when one was asked for. Returns the exit status.
+int RunMenu(const kestrilon::CommandLine& line, kestrilon::HandOff* hand_off) {
+  using namespace kestrilon;
   const std::string current_directory = NativeCurrentDirectory();
   const std::string drive_c = NativeDriveC(current_directory);
 
@@ -252,7 +223,13 @@ int main(int argc, char** argv) {
   }
   auto speaker = MakeSpeaker(Setting("KESTRILON_SOUND"));
   NativeFiles files(current_directory, drive_c);
-  RealHost host(*terminal, *speaker, files);
+  // With --menu, MENU.DAT is read from the files of the folder that holds
+  // FILE, under FILE's own name; everything else stays where it was.
+  const FileInFolder menu = SplitPath(line.menu_file.value_or(std::string(kMenuFileName)));
+  NativeFiles menu_folder_files(menu.folder, drive_c);
+  RedirectedFile redirected(files, kMenuFileName, menu_folder_files, menu.name);
+  Files& program_files = line.menu_file ? static_cast<Files&>(redirected) : files;
+  RealHost host(*terminal, *speaker, program_files);
 
   int status = 0;
   std::optional<std::string> committed_batch;
@@ -271,7 +248,14 @@ int main(int argc, char** argv) {
   PrintSettingWarnings(terminal_settings.warning);
   // The report names the error as the program knows it; this line says
   // which file and why, in the system's words, below the restored report.
-  if (status != 0 && files.last_failure()) PrintFileFailure(*files.last_failure());
+  // A failure to read the menu ends the run at once, so when the menu's
+  // folder failed, that is the failure that counts.
+  if (status != 0) {
+    if (menu_folder_files.last_failure())
+      PrintFileFailure(*menu_folder_files.last_failure());
+    else if (files.last_failure())
+      PrintFileFailure(*files.last_failure());
+  }
   // The calling script runs what it is handed, so it is handed something
   // only when the run ended as a launch or a quit; a failed hand-off makes
   // the status non-zero, so that the script runs nothing at all.
@@ -280,11 +264,37 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kestrilon: no batch file was written to hand off\n");
       return error::kDeviceIoError;
     }
-    std::string why_not;
     if (const int failure = hand_off->Deliver(*committed_batch, why_not); failure != 0) {
       std::fprintf(stderr, "kestrilon: %s\n", why_not.c_str());
       return failure;
     }
   }
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kestrilon;
+  IgnoreWriteSignals();
+  const CommandLine line = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  switch (line.action) {
+    case CommandLine::Action::kUsageError:
+      std::fprintf(stderr, "kestrilon: %s (try --help)\n", line.usage_error.c_str());
+      return kUsageStatus;
+    case CommandLine::Action::kHelp:
+      PrintHelp();
+      return 0;
+    case CommandLine::Action::kVersion:
+      std::printf("kestrilon %s\n%s\n", kVersion, kLicenceLine);
+      return 0;
+    case CommandLine::Action::kCheck:
+      return CheckMenuFile(FileToCheck(line));
+    case CommandLine::Action::kRun:
+      break;
+  }
+  bool hand_off_ok = true;
+  const std::unique_ptr<HandOff> hand_off = OpenHandOff(line, hand_off_ok);
+  if (!hand_off_ok) return kUsageStatus;
+  return RunMenu(line, hand_off.get());
 }
