@@ -1,9 +1,7 @@
 // kestrilon: wires the real machine to the program, runs it and returns its
 // exit status. Only status 0 means "run the batch file that was written".
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "platform/errors.h"
 #include "host/common/hand_off.h"
 #include "host/common/redirected_file.h"
+#include "host/common/settings.h"
 #include "host/native.h"
 #include "host/sound/speaker_host.h"
 #include "platform/termination.h"
@@ -31,11 +30,6 @@ constexpr int kCheckWarningsStatus = 1;
 
 constexpr const char* kLicenceLine =
     "Copyright (c) 2026 Kestrilon developers. MIT licence: free to use, change and share; no warranty.";
-
-const char* Setting(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
 
 // The lines of the help that differ between the platforms.
 #if defined(_WIN32)
@@ -105,14 +99,10 @@ void PrintHelp() {
       kCallingScriptHelp, kDriveCHelp);
 }
 
-// Each line of the settings' warnings on standard error, named as ours.
-void PrintSettingWarnings(const std::string& warnings) {
-  std::size_t start = 0;
-  while (start < warnings.size()) {
-    const std::size_t end = std::min(warnings.find('\n', start), warnings.size());
-    std::fprintf(stderr, "kestrilon: %.*s\n", static_cast<int>(end - start), warnings.c_str() + start);
-    start = end + 1;
-  }
+// Each of the settings' warnings on standard error, a line each, named as
+// ours.
+void PrintSettingWarnings(const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) std::fprintf(stderr, "kestrilon: %s\n", warning.c_str());
 }
 
 void PrintFileFailure(const kestrilon::FileFailure& failure) {
@@ -215,13 +205,13 @@ int RunMenu(const kestrilon::CommandLine& line, kestrilon::HandOff* hand_off) {
   const std::string drive_c = NativeDriveC(current_directory);
 
   std::string why_not;
-  const NativeTerminalSettings terminal_settings = NativeTerminalSettings::FromEnvironment();
-  auto terminal = NativeTerminal::Open(terminal_settings, why_not);
+  const Settings settings = SettingsFromEnvironment();
+  auto terminal = NativeTerminal::Open(NativeTerminalSettings::From(settings), why_not);
   if (!terminal) {
     std::fprintf(stderr, "kestrilon: %s\n", why_not.c_str());
     return kNoTerminalStatus;
   }
-  auto speaker = MakeSpeaker(Setting("KESTRILON_SOUND"));
+  auto speaker = MakeSpeaker(settings.sound);
   NativeFiles files(current_directory, drive_c);
   // With --menu, MENU.DAT is read from the files of the folder that holds
   // FILE, under FILE's own name; everything else stays where it was.
@@ -245,7 +235,7 @@ int RunMenu(const kestrilon::CommandLine& line, kestrilon::HandOff* hand_off) {
   // The report could not reach standard output (kept for after the restore
   // and written only now, when that is the console).
   if (terminal->stdout_failed()) status = error::kDeviceIoError;
-  PrintSettingWarnings(terminal_settings.warning);
+  PrintSettingWarnings(settings.warnings);
   // The report names the error as the program knows it; this line says
   // which file and why, in the system's words, below the restored report.
   // A failure to read the menu ends the run at once, so when the menu's
