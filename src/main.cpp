@@ -113,7 +113,7 @@ void PrintFileFailure(const kestrilon::FileFailure& failure) {
 }
 
 // Reads the menu file as the program would and prints what it will show.
-int CheckMenuFile(const char* path) {
+int PrintMenuCheck(const char* path) {
   using namespace kestrilon;
   const std::filesystem::path file(path != nullptr ? std::string_view(path) : kMenuFileName);
   const std::filesystem::path directory_path = file.has_parent_path() ? file.parent_path() : ".";
@@ -121,32 +121,7 @@ int CheckMenuFile(const char* path) {
   NativeFiles files(directory, directory);
   std::unique_ptr<InputFile> input;
   int failure = files.open_for_reading(file.filename().string(), input);
-  // The program never reads more than the bound of its menu text and the
-  // line ends of 60 lines, so the start of a huge file tells all.
-  constexpr std::size_t kEnoughBytes = kMaxMenuTextBytes + 64 * 1024;
-  std::string bytes;
-  bool whole = false;
-  char buffer[64 * 1024];
-  while (failure == 0 && bytes.size() < kEnoughBytes) {
-    const std::size_t got = input->read(buffer, sizeof buffer, failure);
-    if (got == 0) {
-      whole = failure == 0;
-      break;
-    }
-    bytes.append(buffer, got);
-  }
-  // With no CR (nor Ctrl-Z) in that start, the menu reads a Unix file, but
-  // a CR further on makes it a DOS file whose first line is too long: the
-  // rest is searched for one, which CheckMenu then sees at the end.
-  bool searching = !whole && bytes.find_first_of("\r\x1a") == std::string::npos;
-  while (failure == 0 && searching) {
-    const std::size_t got = input->read(buffer, sizeof buffer, failure);
-    const std::string_view chunk(buffer, got);
-    const std::size_t found = chunk.find_first_of("\r\x1a");
-    if (found != std::string_view::npos && chunk[found] == '\r') bytes += '\r';
-    searching = got != 0 && found == std::string_view::npos;
-  }
-  const MenuCheck check = failure == 0 ? CheckMenu(bytes, whole) : MenuCheck{};
+  const MenuCheck check = failure == 0 ? CheckMenuFile(*input) : MenuCheck{};
   if (failure == 0) failure = check.error;
   if (failure != 0) {
     if (files.last_failure())
@@ -234,7 +209,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrilon: --check= needs a file name (try --help)\n");
         return kUsageStatus;
       }
-      return CheckMenuFile(file);
+      return PrintMenuCheck(file);
     }
     std::fprintf(stderr, "kestrilon: unknown option '%s' (try --help)\n", argv[i]);
     return kUsageStatus;
