@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "menu/command_fields.h"
 #include "menu/load_menu_file.h"
 #include "menu/menu_lines.h"
+#include "menu/menu_traps.h"
 #include "platform/host.h"
 #include "platform/utf8.h"
 
@@ -85,6 +87,7 @@ MenuCheck CheckMenu(std::string_view bytes, bool whole) {
                         : "text is code page 437 (one byte a character)\n";
   const auto printable = [&table](std::string_view text) { return Printable(text, table.encoding); };
   check.report += std::to_string(table.EntryCount) + (table.EntryCount == 1 ? " entry\n" : " entries\n");
+  const std::vector<std::string> lines = MenuLinesOf(bytes);
   for (int entry = 1; entry <= table.EntryCount; ++entry) {
     const std::string& title = table.Title(entry);
     check.report += "entry " + std::to_string(entry) + ": " + printable(title) + "\n";
@@ -118,6 +121,7 @@ MenuCheck CheckMenu(std::string_view bytes, bool whole) {
       else
         check.report += "  asks for a parameter, appended to " + printable(table.Field(entry, free_field - 1)) + "\n";
     }
+    for (const std::string& trap : EntryTraps(table, entry, lines[entry - 1], printable)) warn(trap);
   }
   return check;
 }
