@@ -146,6 +146,13 @@ TEST(CheckMenu, SaysWhichTextItReadAndMeasuresUtf8TitlesInCells) {
   // What a terminal would act on stays escaped: the bidi override, the Esc.
   EXPECT_NE(utf8.report.find("entry 3: \"Evil\\xE2\\x80\\xAE\\x1B\""), std::string::npos) << utf8.report;
 
+  // A byte-order mark makes the text UTF-8 and is no part of the first title.
+  const MenuCheck marked = CheckMenu("\xEF\xBB\xBF" "ALPHA,ls\r\n");
+  EXPECT_NE(marked.report.find("text is UTF-8 (the file begins with a UTF-8 byte-order mark"), std::string::npos)
+      << marked.report;
+  EXPECT_NE(marked.report.find("entry 1: \"ALPHA\""), std::string::npos) << marked.report;
+  EXPECT_EQ(marked.warnings, 0) << marked.report;
+
   const MenuCheck cp437 = CheckMenu("Caf\x82\r\n");
   EXPECT_NE(cp437.report.find("text is code page 437"), std::string::npos) << cp437.report;
   EXPECT_NE(cp437.report.find("entry 1: \"Caf\\x82\""), std::string::npos) << cp437.report;

@@ -121,7 +121,7 @@ MenuCheck CheckMenu(std::string_view bytes, bool whole) {
       else
         check.report += "  asks for a parameter, appended to " + printable(table.Field(entry, free_field - 1)) + "\n";
     }
-    for (const std::string& trap : EntryTraps(table, entry, lines[entry - 1], printable)) warn(trap);
+    for (const std::string& trap : EntryTraps(table, entry, lines.at(entry - 1), printable)) warn(trap);
   }
   return check;
 }
