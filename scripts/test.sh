@@ -22,7 +22,8 @@ for variant in release sanitize; do
   cmake -S . -B "$dir" "${flags[@]}" >/dev/null
   cmake --build "$dir" -j"$jobs"
   echo "== tests ($variant)"
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs" | tee "$log"
+  # Tests without a limit of their own fail after a minute instead of hanging.
+  ctest --test-dir "$dir" --output-on-failure --timeout 60 -j"$jobs" | tee "$log"
   count=$(sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$log")
   passed=$((passed + ${count:-0}))
 done

@@ -83,6 +83,18 @@ TEST(ReadMenuLines, SplitsLinesAtCarriageReturns) {
       {"A\r\n\nB\r", {"A", "\nB"}},          // only one LF belongs to the line end
       {"AB\x1a" "CD\r\nEF", {"AB"}},         // Ctrl-Z ends the line and the file
       {std::string("A\0B\r\n\0", 7), {"AB", ""}},  // NULs vanish but still make a line
+      {"A\r\rB\r", {"A", "", "B"}},         // CR CR: an empty line, not one line end
+      {"A\r\r\r\nB", {"A", "", "", "B"}},
+      // A UTF-8 byte-order mark at the very start is no text; anywhere else,
+      // or a second one, is.
+      {"\xEF\xBB\xBF" "A\r\nB\r\n", {"A", "B"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\r\n", {""}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" "A\r", {"\xEF\xBB\xBF" "A"}},
+      {"A\xEF\xBB\xBF\r", {"A\xEF\xBB\xBF"}},
+      {"\xEF\xBB" "A\r", {"\xEF\xBB" "A"}},
+      {"\xEF\xBB", {"\xEF\xBB"}},
+      {"\xEF\x1a" "A\r", {"\xEF"}},
   };
   for (const auto& c : kCases) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{16 * 1024}}) {
@@ -109,6 +121,7 @@ TEST(ReadMenuLines, SplitsFilesWithoutCarriageReturnsAtLineFeeds) {
       {"A\nB\n\x1a", {"A", "B"}},
       {std::string("A\0\nB\n\0\n", 7), {"A", "B", ""}},  // NULs vanish but still make a line
       {"A\nB\nC\r", {"A\nB\nC"}},          // one CR at the very end: a DOS file
+      {"\xEF\xBB\xBF" "A\nB\n", {"A", "B"}},  // the byte-order mark is no text
   };
   for (const auto& c : kCases) {
     for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{16 * 1024}}) {
@@ -160,8 +173,10 @@ TEST(ReadMenuLines, BoundsTheTextHeldAtOneMebibyte) {
   std::string sixty_then_huge;
   for (int i = 0; i < 60; ++i) sixty_then_huge += "E\r\n";
   sixty_then_huge += std::string(3 * kMax, 'z');
-  std::string sixty_unix_then_huge;
-  for (int i = 0; i < 60; ++i) sixty_unix_then_huge += "E\n";
+  const std::size_t kRead = kMaxMenuReadBytes;
+  std::string sixty_unix_lines;
+  for (int i = 0; i < 60; ++i) sixty_unix_lines += "E\n";
+  std::string sixty_unix_then_huge = sixty_unix_lines;
   for (int i = 0; i < 3000; ++i) sixty_unix_then_huge += std::string(1000, 'z') + "\n";
   const struct {
     const char* what;
@@ -181,9 +196,18 @@ TEST(ReadMenuLines, BoundsTheTextHeldAtOneMebibyte) {
       // everything before it one line, too long.
       {"a 900 KB Unix line", "T," + std::string(900'000, 'x') + "\nNext\n", 0},
       {"a 2 MiB Unix line", std::string(2 * kMax, 'x') + "\n", error::kOutOfStringSpace},
-      {"sixty Unix lines, then much more", sixty_unix_then_huge, 0},
+      // Whether such a file holds a CR cannot be known before its end: one
+      // that goes on past the read bound is refused without reading more.
+      {"sixty Unix lines, then much more", sixty_unix_then_huge, error::kOutOfStringSpace},
       {"the same with a CR at its end", sixty_unix_then_huge + "\r", error::kOutOfStringSpace},
-      {"the same with a Ctrl-Z before that CR", sixty_unix_then_huge + "\x1a\r", 0},
+      {"the same with a Ctrl-Z before that CR", sixty_unix_then_huge + "\x1a\r", error::kOutOfStringSpace},
+      {"sixty Unix lines, then up to the read bound", sixty_unix_lines + std::string(kRead - sixty_unix_lines.size(), 'z'),
+       0},
+      {"sixty Unix lines, then one byte more", sixty_unix_lines + std::string(kRead + 1 - sixty_unix_lines.size(), 'z'),
+       error::kOutOfStringSpace},
+      {"a CR within the read bound", sixty_unix_lines + std::string(kMax, 'z') + "\r", error::kOutOfStringSpace},
+      {"a Ctrl-Z within the read bound", sixty_unix_lines + std::string(kMax, 'z') + "\x1a" + std::string(kRead, 'z'),
+       0},
   };
   for (const auto& c : kCases) {
     for (std::size_t chunk : {std::size_t{4096}, std::size_t{16 * 1024}}) {
@@ -197,15 +221,23 @@ TEST(ReadMenuLines, BoundsTheTextHeldAtOneMebibyte) {
   EXPECT_EQ(table.Field(1, 2).size(), 900'000u);
 }
 
-// Counts the bytes handed out, to show where reading stopped.
+// Counts the bytes handed out, to show where reading stopped: `start`, then
+// `fill` without end.
 class EndlessFile : public InputFile {
  public:
+  explicit EndlessFile(std::string start = "", char fill = 'x') : start_(std::move(start)), fill_(fill) {}
   std::size_t read(char* buffer, std::size_t size, int&) override {
-    std::memset(buffer, 'x', size);
+    std::memset(buffer, fill_, size);
+    const std::size_t from_start = std::min(size, start_.size() - std::min(start_.size(), handed_out));
+    std::memcpy(buffer, start_.data() + handed_out, from_start);
     handed_out += size;
     return size;
   }
   std::size_t handed_out = 0;
+
+ private:
+  std::string start_;
+  char fill_;
 };
 
 TEST(ReadMenuLines, StopsReadingAnEndlessLineAtTheBound) {
@@ -217,6 +249,20 @@ TEST(ReadMenuLines, StopsReadingAnEndlessLineAtTheBound) {
   EXPECT_EQ(table.EntryCount, 0);
   // A step between every two full reads: 64 reads of 16 KiB, then the 65th.
   EXPECT_EQ(calls, static_cast<int>(file.handed_out / (16 * 1024)) - 1);
+}
+
+// Sixty Unix lines and then a hole (NULs) without end, as a huge sparse
+// file reads: refused once the read bound is passed, not at the file's end.
+TEST(ReadMenuLines, StopsSeekingACarriageReturnAtTheReadBound) {
+  std::string sixty_lines;
+  for (int i = 1; i <= 60; ++i) sixty_lines += "Entry " + std::to_string(i) + ",echo\n";
+  for (const char fill : {'\0', 'z', '\n'}) {
+    MenuTable table;
+    EndlessFile file(sixty_lines, fill);
+    EXPECT_EQ(ReadMenuLines(file, table), error::kOutOfStringSpace) << int(fill);
+    EXPECT_GT(file.handed_out, kMaxMenuReadBytes) << int(fill);
+    EXPECT_LE(file.handed_out, kMaxMenuReadBytes + 16 * 1024) << int(fill);
+  }
 }
 
 TEST(ReadMenuLines, ReadsASmallFileWithoutASteppingCall) {

@@ -21,8 +21,10 @@ class ChunkedFile : public InputFile {
     const std::size_t n = std::min({size, chunk_, bytes_.size()});
     std::memcpy(buffer, bytes_.data(), n);
     bytes_.remove_prefix(n);
+    handed_out += n;
     return n;
   }
+  std::size_t handed_out = 0;
 
  private:
   std::string_view bytes_;
@@ -49,6 +51,45 @@ TEST(MenuLines, CheckCountsTheLinesTheProgramReads) {
     EXPECT_EQ(table.EntryCount, std::min<long>(lines, kMaxEntries)) << testing::PrintToString(bytes);
     const std::string entries = std::to_string(table.EntryCount) + (table.EntryCount == 1 ? " entry\n" : " entries\n");
     EXPECT_NE(CheckMenu(bytes).report.find(entries), std::string::npos) << testing::PrintToString(bytes);
+  }
+}
+
+// --check reads the file itself, no further than the program's reading can
+// look: it must come to the same table or the same refusal, also for files
+// far longer than the bound and for files that begin with a byte-order mark.
+TEST(MenuLines, CheckReadsTheFileAsTheProgramDoes) {
+  std::string sixty_unix, sixty_dos;
+  for (int i = 1; i <= 60; ++i) sixty_unix += "Entry " + std::to_string(i) + ",echo\n";
+  for (int i = 1; i <= 60; ++i) sixty_dos += "Entry " + std::to_string(i) + ",echo\r\n";
+  const std::size_t kRead = kMaxMenuReadBytes;
+  std::vector<std::string> files = {
+      "\xEF\xBB\xBF" "Alpha\r\nBravo\r\n",
+      "\xEF\xBB\xBF",
+      "\xEF\xBB" "A\n",
+      sixty_unix + std::string(kRead - sixty_unix.size(), '\0'),
+      sixty_unix + std::string(kRead + 1 - sixty_unix.size(), '\0'),
+      sixty_unix + std::string(3 * kRead, '\0'),
+      sixty_unix + std::string(kMaxMenuTextBytes, 'z') + "\x1a" + std::string(kRead, '\r'),
+      sixty_dos + std::string(3 * kRead, 'z'),
+      std::string(kMaxMenuTextBytes + 1, 'x'),
+  };
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 200; ++round) files.push_back("\xEF\xBB\xBF" + RandomMenuFile(random));
+  for (const std::string& bytes : files) {
+    const std::string shown = testing::PrintToString(bytes.substr(0, 40)) + ", " + std::to_string(bytes.size()) + " bytes";
+    MenuTable table;
+    ChunkedFile program_file(bytes, 4096);
+    const int error = ReadMenuLines(program_file, table);
+    ChunkedFile check_file(bytes, 4096);
+    const MenuCheck check = CheckMenuInput(check_file);
+    EXPECT_LE(check_file.handed_out, kRead + 1) << shown;
+    ASSERT_EQ(check.error, error) << shown;
+    if (error != 0) continue;
+    const std::string entries = std::to_string(table.EntryCount) + (table.EntryCount == 1 ? " entry\n" : " entries\n");
+    EXPECT_NE(check.report.find(entries), std::string::npos) << shown;
+    EXPECT_NE(check.report.find(table.encoding == TextEncoding::kUtf8 ? "text is UTF-8" : "code page 437"),
+              std::string::npos)
+        << shown;
   }
 }
 

@@ -397,6 +397,42 @@ TEST(MouseHolds, AClickBeforeTheFirstHighlightActsOnceItIsDrawn) {
   EXPECT_EQ(CountTones(run.host.tones, kStepToneHz), 1);
 }
 
+// Before the grid stands every slot's click is held, and its handler looks
+// again once the highlight is drawn: a slot that turned out to have no
+// button (an empty title, a slot after the last entry) moves nothing.
+TEST(MouseHolds, AHeldClickOnASlotWithoutAButtonMovesNothing) {
+  for (const int slot : {5, 30}) {
+    SCOPED_TRACE("slot " + std::to_string(slot));
+    std::vector<std::string> lines = NumberedMenu(20);
+    lines[4] = "";  // entry 5: no title
+    Session run(lines);
+    run.Press(ClickOnEntry(slot),
+              [&] { return run.state().events[KeyEvent::kClick].armed && run.state().SlotCounter == 0; });
+    run.host.stop_when_idle = true;
+    run.RunToTheLastWait();
+    EXPECT_TRUE(run.all_cues_given());
+    EXPECT_EQ(run.state().selection.SelIndex, 1);
+    for (int entry = 1; entry <= 20; ++entry) {
+      const Cell& cell = run.host.screen().at(TitleRow(entry), TitleCol(entry));
+      EXPECT_EQ(cell.blink, entry == 1) << "entry " << entry;
+    }
+    EXPECT_EQ(CountTones(run.host.tones, kStepToneHz), 0);
+  }
+}
+
+// A click held while another one is held is lost, as a further press of a
+// key is: the first click acts, not the last.
+TEST(MouseHolds, OfTwoHeldClicksTheFirstActs) {
+  Session run(NumberedMenu(20));
+  run.Press(ClickOnEntry(7), [&] { return run.state().events[KeyEvent::kClick].armed && run.state().SlotCounter == 0; });
+  run.Press(ClickOnEntry(12), [&] { return run.state().events[KeyEvent::kClick].armed && run.state().SlotCounter == 6; });
+  run.host.stop_when_idle = true;
+  run.RunToTheLastWait();
+  EXPECT_TRUE(run.all_cues_given());
+  EXPECT_EQ(run.state().selection.SelIndex, 7);
+  EXPECT_EQ(CountTones(run.host.tones, kStepToneHz), 1);
+}
+
 TEST(MouseHolds, AClickBeforeTheEventIsArmedIsLost) {
   Session run(NumberedMenu(20));
   run.Press(ClickOnEntry(7), [&] { return run.state().console_open && !run.state().events[KeyEvent::kF1].armed; });

@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "host/posix/posix_files.h"
+#include "menu/load_menu_file.h"
+#include "menu/menu_check.h"
 #include "platform/errors.h"
 
 namespace kestrilon {
@@ -95,6 +97,39 @@ TEST_F(PosixFilesTest, OnlyARegularFileIsRead) {
   fs::create_symlink("target.dat", cwd() / "MENU.DAT");
   EXPECT_EQ(ReadThrough("MENU.DAT", error), "A\r\n") << "a link to a regular file is read";
   EXPECT_EQ(error, 0);
+}
+
+// Counts the bytes a reading took from the file under it.
+class CountingFile : public InputFile {
+ public:
+  explicit CountingFile(InputFile& file) : file_(file) {}
+  std::size_t read(char* buffer, std::size_t size, int& error) override {
+    const std::size_t got = file_.read(buffer, size, error);
+    taken += got;
+    return got;
+  }
+  std::size_t taken = 0;
+
+ private:
+  InputFile& file_;
+};
+
+// A 10 GB sparse file (60 short lines, then a hole): the menu and --check
+// refuse it once their bound is read; neither reads the hole to its end.
+TEST_F(PosixFilesTest, AHugeSparseMenuFileIsRefusedAtTheReadBound) {
+  std::string sixty_lines;
+  for (int i = 1; i <= 60; ++i) sixty_lines += "Entry " + std::to_string(i) + ",echo\n";
+  Write(cwd() / "MENU.DAT", sixty_lines);
+  if (truncate((cwd() / "MENU.DAT").c_str(), off_t{10} << 30) != 0) GTEST_SKIP() << "no sparse file here";
+  for (const bool check : {false, true}) {
+    std::unique_ptr<InputFile> file;
+    ASSERT_EQ(files_.open_for_reading("MENU.DAT", file), 0);
+    CountingFile counting(*file);
+    MenuTable table;
+    const int error = check ? CheckMenuInput(counting).error : ReadMenuLines(counting, table);
+    EXPECT_EQ(error, error::kOutOfStringSpace) << (check ? "--check" : "the menu");
+    EXPECT_LE(counting.taken, kMaxMenuReadBytes + 64 * 1024) << (check ? "--check" : "the menu");
+  }
 }
 
 TEST_F(PosixFilesTest, ReplacesAnExistingFileWhateverTheCaseOfItsName) {

@@ -37,6 +37,10 @@ TEST(Utf8, DecodesEachInvalidSequenceAsOneReplacement) {
       {"\xE2\x82" "A", {{kReplacementGlyph, 2}, {'A', 1}}},     // cut short by ASCII: one glyph for both
       {"\xC0\xAF", {{kReplacementGlyph, 1}, {kReplacementGlyph, 1}}},  // overlong form
       {"\xED\xA0\x80", {{kReplacementGlyph, 1}, {kReplacementGlyph, 1}, {kReplacementGlyph, 1}}},  // surrogate
+      {"\xE0\x80\x80", {{kReplacementGlyph, 1}, {kReplacementGlyph, 1}, {kReplacementGlyph, 1}}},  // overlong, 3 bytes
+      {"\xE0\xA0\x80", {{0x800, 3}}},  // the first character of three bytes
+      {"\xF0\x80\x80\x80", {{kReplacementGlyph, 1}, {kReplacementGlyph, 1}, {kReplacementGlyph, 1},
+                            {kReplacementGlyph, 1}}},  // overlong, 4 bytes
       {"\xF4\x90\x80\x80", {{kReplacementGlyph, 1}, {kReplacementGlyph, 1}, {kReplacementGlyph, 1},
                             {kReplacementGlyph, 1}}},  // beyond U+10FFFF
       {"\xFF", {{kReplacementGlyph, 1}}},
@@ -70,6 +74,7 @@ TEST(Utf8, IsUtf8TextNeedsValidityAndOneCharacterBeyondAscii) {
   } kCases[] = {
       {"", false}, {"plain ASCII", false}, {"Caf\xC3\xA9", true}, {"Caf\x82", false},
       {"\xC3\xA9 and \x82", false}, {"\xE6\x97\xA5\xE6\x9C\xAC", true}, {"\xC3", false},
+      {"\xE0\x80\x80", false}, {"Caf\xC3\xA9 \xE0\x80\x80", false},
   };
   for (const auto& c : kCases) EXPECT_EQ(IsUtf8Text(c.text), c.utf8) << c.text;
 }
@@ -143,6 +148,11 @@ TEST(MenuEncoding, Utf8OnlyWhenValidAndBeyondAscii) {
       {std::string("Caf\xC3\0\xA9\r\n", 8), TextEncoding::kUtf8},
       // Text after the Ctrl-Z is never read.
       {"Caf\xC3\xA9\r\n\x1a\x82\r\n", TextEncoding::kUtf8},
+      // A byte-order mark at the start says UTF-8, whatever follows.
+      {"\xEF\xBB\xBF" "Alpha,ls\r\n", TextEncoding::kUtf8},
+      {"\xEF\xBB\xBF" "Alpha\nBravo\n", TextEncoding::kUtf8},
+      {"\xEF\xBB\xBF", TextEncoding::kUtf8},
+      {"\xEF\xBB" "Alpha\r\n", TextEncoding::kCp437},  // not a whole mark
   };
   for (const auto& c : kCases) {
     MenuTable table;

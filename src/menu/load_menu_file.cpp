@@ -52,7 +52,7 @@ int ReadMenuLines(InputFile& file, MenuTable& table, const std::function<void()>
         ++table.EntryCount;
         CutLineIntoFields(line, table.entries[table.EntryCount - 1]);
       },
-      kMaxEntries, kMaxMenuTextBytes);
+      kMaxEntries, kMaxMenuTextBytes, kMaxMenuReadBytes);
   char buffer[16 * 1024];
   for (bool more = false;;) {
     if (more && between_reads) between_reads();
@@ -68,6 +68,7 @@ int ReadMenuLines(InputFile& file, MenuTable& table, const std::function<void()>
   }
   splitter.Finish();
   ChooseEncoding(table);
+  if (splitter.byte_order_mark()) table.encoding = TextEncoding::kUtf8;
   return 0;
 }
 

@@ -1,10 +1,13 @@
 #include "menu/menu_check.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "menu/command_fields.h"
 #include "menu/load_menu_file.h"
 #include "menu/menu_lines.h"
+#include "menu/menu_traps.h"
 #include "platform/host.h"
 #include "platform/utf8.h"
 
@@ -76,11 +79,15 @@ MenuCheck CheckMenu(std::string_view bytes, bool whole) {
     warn("the file has " + std::string(whole ? "" : "more than ") + std::to_string(count.lines) +
          " lines; only the first 60 are shown, the rest is ignored");
 
-  check.report += table.encoding == TextEncoding::kUtf8
-                      ? "text is UTF-8 (valid UTF-8 with characters beyond ASCII)\n"
-                      : "text is code page 437 (one byte a character)\n";
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    check.report += "text is UTF-8 (the file begins with a UTF-8 byte-order mark, which is not text)\n";
+  else
+    check.report += table.encoding == TextEncoding::kUtf8
+                        ? "text is UTF-8 (valid UTF-8 with characters beyond ASCII)\n"
+                        : "text is code page 437 (one byte a character)\n";
   const auto printable = [&table](std::string_view text) { return Printable(text, table.encoding); };
   check.report += std::to_string(table.EntryCount) + (table.EntryCount == 1 ? " entry\n" : " entries\n");
+  const std::vector<std::string> lines = MenuLinesOf(bytes);
   for (int entry = 1; entry <= table.EntryCount; ++entry) {
     const std::string& title = table.Title(entry);
     check.report += "entry " + std::to_string(entry) + ": " + printable(title) + "\n";
@@ -114,8 +121,29 @@ MenuCheck CheckMenu(std::string_view bytes, bool whole) {
       else
         check.report += "  asks for a parameter, appended to " + printable(table.Field(entry, free_field - 1)) + "\n";
     }
+    for (const std::string& trap : EntryTraps(table, entry, lines.at(entry - 1), printable)) warn(trap);
   }
   return check;
+}
+
+MenuCheck CheckMenuInput(InputFile& file) {
+  // The reading ends within kMaxMenuReadBytes: its lines are all read by
+  // then, or the file is refused at the byte after them.
+  constexpr std::size_t kEnoughBytes = kMaxMenuReadBytes + 1;
+  std::string bytes;
+  char buffer[64 * 1024];
+  int failure = 0;
+  bool whole = false;
+  while (bytes.size() < kEnoughBytes) {
+    const std::size_t got = file.read(buffer, std::min(sizeof buffer, kEnoughBytes - bytes.size()), failure);
+    if (failure != 0) return MenuCheck{{}, 0, failure};
+    if (got == 0) {
+      whole = true;
+      break;
+    }
+    bytes.append(buffer, got);
+  }
+  return CheckMenu(bytes, whole);
 }
 
 }  // namespace kestrilon

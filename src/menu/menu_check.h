@@ -8,6 +8,8 @@
 
 namespace kestrilon {
 
+class InputFile;
+
 struct MenuCheck {
   std::string report;  // printable text, one item a line
   int warnings = 0;
@@ -18,5 +20,10 @@ struct MenuCheck {
 // start (at least kMaxMenuTextBytes and a little more, all that the
 // program reads), and then lines beyond the 60th are counted as "more than".
 MenuCheck CheckMenu(std::string_view bytes, bool whole = true);
+
+// Reads the start of `file` that the program's reading can look at (no more
+// than kMaxMenuReadBytes and one byte, to tell whether the file goes on)
+// and checks it. A failed read gives its error and no report.
+MenuCheck CheckMenuInput(InputFile& file);
 
 }  // namespace kestrilon

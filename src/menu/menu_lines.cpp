@@ -7,116 +7,141 @@ namespace kestrilon {
 namespace {
 
 constexpr char kCtrlZ = 26;
+constexpr char kByteOrderMark[] = {'\xEF', '\xBB', '\xBF'};
+constexpr std::size_t kMarkLength = sizeof kByteOrderMark;
 
 }  // namespace
 
-MenuLineSplitter::MenuLineSplitter(LineSink sink, long line_limit, std::size_t text_limit)
-    : sink_(std::move(sink)), line_limit_(line_limit), text_limit_(text_limit) {}
+MenuLineSplitter::MenuLineSplitter(LineSink sink, long line_limit, std::size_t text_limit, std::size_t read_limit)
+    : sink_(std::move(sink)), line_limit_(line_limit), text_limit_(text_limit), read_limit_(read_limit) {}
 
 bool MenuLineSplitter::Feed(std::string_view bytes) {
   for (const char byte : bytes) {
-    if (byte == '\r' && cr_is_too_much_) {
-      too_much_text_ = ended_ = true;
-      return false;
-    }
-    if (ended_) {
-      // After a Unix reading that was too long for DOS, the rest of the
-      // file is still searched for a CR, up to its end or a Ctrl-Z.
-      if (!cr_is_too_much_ || too_much_text_ || byte == kCtrlZ) {
-        cr_is_too_much_ = false;
-        return false;
-      }
-      continue;
-    }
-    if (byte == kCtrlZ) {
-      Finish();
-      ended_ = true;
-      cr_is_too_much_ = false;
-      return false;
-    }
-    switch (reading_) {
-      case Reading::kUndecided:
-        if (byte == '\r') {
-          Decide(Reading::kDos);
-          if (!SplitDos(byte)) return false;
-        } else {
-          undecided_ += byte;
-          if (undecided_.size() > text_limit_) DecideTooLongForDos();
-        }
-        break;
-      case Reading::kDos:
-        if (!SplitDos(byte)) return false;
-        break;
-      case Reading::kUnix:
-        if (!SplitUnix(byte) && !(cr_is_too_much_ && !too_much_text_)) return false;
-        break;
-    }
+    if (!Wanted()) break;
+    if (TakeMarkByte(byte)) continue;
+    Take(byte);
   }
-  return !ended_ || (cr_is_too_much_ && !too_much_text_);
+  return Wanted();
 }
 
-void MenuLineSplitter::DecideTooLongForDos() {
-  cr_is_too_much_ = true;
-  Decide(Reading::kUnix);
+// The first bytes wait while they may still be a byte-order mark; once they
+// cannot be one, they are read as text.
+bool MenuLineSplitter::TakeMarkByte(char byte) {
+  const std::size_t position = fed_++;
+  if (position != mark_bytes_ || mark_bytes_ == kMarkLength) return false;
+  if (byte == kByteOrderMark[mark_bytes_]) {
+    byte_order_mark_ = ++mark_bytes_ == kMarkLength;
+    return true;
+  }
+  for (std::size_t i = 0; i < mark_bytes_ && Wanted(); ++i) Take(kByteOrderMark[i]);
+  mark_bytes_ = 0;
+  return !Wanted();
+}
+
+void MenuLineSplitter::Take(char byte) {
+  if (phase_ == Phase::kSeekingCr) {
+    if (byte == kCtrlZ)
+      phase_ = Phase::kEnded;
+    else if (byte == '\r' || fed_ > read_limit_)
+      phase_ = Phase::kRefused;
+    return;
+  }
+  if (byte == kCtrlZ) {
+    Finish();
+    return;
+  }
+  switch (phase_) {
+    case Phase::kUndecided:
+      if (byte == '\r') {
+        Decide(Phase::kDos);
+        if (phase_ == Phase::kDos) SplitDos(byte);
+      } else {
+        undecided_ += byte;
+        if (undecided_.size() > text_limit_) Decide(Phase::kUnix);
+      }
+      break;
+    case Phase::kDos:
+      SplitDos(byte);
+      break;
+    case Phase::kUnix:
+      if (byte == '\r')
+        phase_ = Phase::kRefused;
+      else
+        SplitUnix(byte);
+      break;
+    default:
+      break;
+  }
+}
+
+void MenuLineSplitter::Finish() {
+  if (phase_ == Phase::kUndecided) {
+    // Bytes that began like a byte-order mark but ended the file first.
+    if (fed_ == mark_bytes_ && !byte_order_mark_) {
+      const std::size_t waiting = std::exchange(mark_bytes_, 0);
+      for (std::size_t i = 0; i < waiting && Wanted(); ++i) Take(kByteOrderMark[i]);
+    }
+    if (phase_ == Phase::kUndecided) Decide(Phase::kUnix);
+  }
+  if ((phase_ == Phase::kDos || phase_ == Phase::kUnix) && in_line_) EndLine();
+  if (phase_ != Phase::kRefused) phase_ = Phase::kEnded;
+}
+
+void MenuLineSplitter::Decide(Phase reading) {
+  phase_ = reading;
+  line_ends_ = reading == Phase::kDos ? LineEnds::kCarriageReturn : LineEnds::kLineFeed;
+  const std::string waiting = std::exchange(undecided_, {});
+  for (const char byte : waiting) {
+    if (phase_ != reading) return;
+    if (reading == Phase::kDos)
+      SplitDos(byte);
+    else
+      SplitUnix(byte);
+  }
 }
 
 bool MenuLineSplitter::CountText() {
   if (++text_bytes_ <= text_limit_) return true;
-  too_much_text_ = ended_ = true;
-  cr_is_too_much_ = false;
+  phase_ = Phase::kRefused;
   return false;
 }
 
-void MenuLineSplitter::Finish() {
-  if (reading_ == Reading::kUndecided) Decide(Reading::kUnix);
-  if (in_line_ && !ended_) EndLine();
-}
-
-void MenuLineSplitter::Decide(Reading reading) {
-  reading_ = reading;
-  line_ends_ = reading == Reading::kDos ? LineEnds::kCarriageReturn : LineEnds::kLineFeed;
-  const std::string waiting = std::exchange(undecided_, {});
-  for (const char byte : waiting)
-    if (!(reading == Reading::kDos ? SplitDos(byte) : SplitUnix(byte))) return;
-}
-
 bool MenuLineSplitter::StartLine() {
-  // Any character left means one more line.
+  // Any character left means one more line. After a Unix reading that was
+  // too long for DOS, a CR further on would still refuse the file.
   if (lines_ == line_limit_) {
-    ended_ = true;
+    phase_ = phase_ == Phase::kUnix ? Phase::kSeekingCr : Phase::kEnded;
     return false;
   }
   in_line_ = true;
   return true;
 }
 
-bool MenuLineSplitter::SplitDos(char byte) {
+void MenuLineSplitter::SplitDos(char byte) {
   if (after_line_end_ && byte == '\n') {
     after_line_end_ = false;
-    return true;
+    return;
   }
   after_line_end_ = false;
-  if (!in_line_ && !StartLine()) return false;
+  if (!in_line_ && !StartLine()) return;
   if (byte == '\r' && !after_text_line_feed_) {
     EndLine();
     after_line_end_ = true;
-    return true;
+    return;
   }
   after_text_line_feed_ = byte == '\n';
-  if (!CountText()) return false;
+  if (!CountText()) return;
   if (byte != '\0') line_ += byte;
-  return true;
 }
 
-bool MenuLineSplitter::SplitUnix(char byte) {
-  if (!in_line_ && !StartLine()) return false;
+void MenuLineSplitter::SplitUnix(char byte) {
+  if (!in_line_ && !StartLine()) return;
   if (byte == '\n') {
     EndLine();
   } else {
-    if (!CountText()) return false;
+    if (!CountText()) return;
     if (byte != '\0') line_ += byte;
   }
-  return true;
 }
 
 void MenuLineSplitter::EndLine() {

@@ -9,12 +9,15 @@
 
 DIR=$(case_dir files)
 VERSION=$(sed -n 's/^project(kestrilon VERSION \([0-9.]*\).*/\1/p' "$KSRC/CMakeLists.txt")
-printf 'Alpha,echo a\r\nBravo,echo b\r\n' >"$DIR/MENU.DAT"
-printf 'Alpha,echo a\nBravo-,vi,X\n' >"$DIR/unix.dat"
-python3 -c 'import sys; sys.stdout.write("".join("Entry %02d,echo %d\r\n" % (i, i) for i in range(1, 62)))' >"$DIR/sixty-one.dat"
-python3 -c 'import sys; sys.stdout.write("".join("Entry %02d,echo %d\r\n" % (i, i) for i in range(1, 61)))' >"$DIR/sixty.dat"
+printf 'Alpha,echo a\r\nBRAVO,echo b\r\n' >"$DIR/MENU.DAT"
+printf 'Alpha,echo a\nBRAVO-,vi,X\n' >"$DIR/unix.dat"
+python3 -c 'import sys; sys.stdout.write("".join("ENTRY %02d,echo %d\r\n" % (i, i) for i in range(1, 62)))' >"$DIR/sixty-one.dat"
+python3 -c 'import sys; sys.stdout.write("".join("ENTRY %02d,echo %d\r\n" % (i, i) for i in range(1, 61)))' >"$DIR/sixty.dat"
 printf 'Alpha\r\nA title of twenty ch\r\n' >"$DIR/long-title.dat"
 printf 'Alpha\r\nlower\r\n' >"$DIR/lower.dat"
+# The traps --check names, one entry each.
+printf '%s\r\n' 'Alpha,ls' 'EDIT CONFIG-,X' 'GREP-,git grep -n,read -r _,X' "COLUMNS,awk -F, '{print \$1}' notes" \
+  'MANY,1,2,3,4,5,6,7,8,9,10,11' "$(printf 'TAB\tKEY,ls')" 'Search Text-,grep -rn,X' 'NOTHING' >"$DIR/traps.dat"
 : >"$DIR/empty.dat"
 mkdir "$DIR/folder"
 mkdir "$DIR/sub" && cp "$DIR/MENU.DAT" "$DIR/sub/menu.dat"
@@ -82,6 +85,14 @@ done 3<<'EOF_CASES'
 --check=sixty-one.dat|1|1 warning|-
 --check long-title.dat|1|20 characters|-
 --check lower.dat|1|lower-case|-
+--check traps.dat|1|7 warnings|-
+--check traps.dat|1|the answer is appended to the title and will not reach a command|-
+--check traps.dat|1|whose "read" reads input or ignores its words|-
+--check traps.dat|1|a comma after the option "-F" cuts a command in two|-
+--check traps.dat|1|after field 10 is dropped|-
+--check traps.dat|1|the title holds a tab|-
+--check traps.dat|1|typing finds the title by its first letter only|-
+--check traps.dat|1|the entry has no command|-
 --check missing.dat|53|-|kestrilon: cannot read ./missing.dat: No such file or directory
 --check=missing.dat|53|-|cannot read ./missing.dat
 --check nowhere/MENU.DAT|53|-|cannot read nowhere/MENU.DAT

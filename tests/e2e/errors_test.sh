@@ -127,11 +127,11 @@ case_ten_thousand_lines() {
   check_file "$2/AUTOEXE.BAT" "CLS\r\necho 1\r\n$ECHO_LINE"
 }
 
-# check_says NAME DIR STATUS TEXT: `--check` on the case's menu ends with
-# STATUS and says TEXT on standard error, without waiting on the file.
+# check_says NAME DIR STATUS TEXT [FILE]: `--check` on the case's menu (or
+# on FILE there) ends with STATUS and says TEXT, without waiting on the file.
 check_says() {
   local out="$TMPROOT/$1.check" got=0
-  (cd "$2" && timeout 10 "$KBIN" --check >"$out" 2>&1) || got=$?
+  (cd "$2" && timeout 10 "$KBIN" --check ${5:+"$5"} >"$out" 2>&1) || got=$?
   if [ "$got" = "$3" ] && grep -qF -- "$4" "$out"; then
     pass "$1: --check ends with $3"
   else
@@ -155,15 +155,32 @@ case_nine_hundred_kb_line() {
   check_says "$1" "$2" 1 "2 entries"  # 1: the long title is warned about
 }
 
-# A Unix file (no CR) of 60 short lines and then far more than 1 MiB loads;
-# one CR at its very end makes it a DOS file of one huge line: refused.
+# A Unix file (no CR) of 60 short lines and then far more than 1 MiB is
+# refused: whether a CR further on makes it a DOS file of one huge line is
+# not known before its end, and the reading stops at its bound. One CR at
+# its very end makes it such a file for certain: refused too.
 case_unix_then_cr() {
   python3 -c 'import sys; sys.stdout.write("Alpha,echo a\n" * 60 + ("z" * 999 + "\n") * 3000)' >"$2/MENU.DAT"
-  check_says "$1" "$2" 1 "60 entries"  # 1: warned about the lines after the 60th
+  check_says "$1" "$2" "$3" "Out of string space"
+  python3 -c 'import sys; sys.stdout.write("Alpha,echo a\n" * 60 + ("z" * 999 + "\n") * 60)' >"$2/small.dat"
+  check_says "$1" "$2" 1 "60 entries" small.dat  # 1: warned about the lines after the 60th
   printf '\r' >>"$2/MENU.DAT"
   start "$1" "$2" || return
   report "$1" "Out of string space" "$3"
   check_says "$1" "$2" "$3" "Out of string space"
+}
+
+# A sparse file of 10 GB (60 short lines, then a hole) is refused once the
+# reading's bound is read, not after reading the hole to its end: the
+# report's wait (10 s) and --check's (10 s) would run out long before that.
+case_sparse_ten_gigabytes() {
+  python3 -c 'import sys; sys.stdout.write("Alpha,echo a\n" * 60)' >"$2/MENU.DAT"
+  truncate -s 10G "$2/MENU.DAT" || { skip "$1: no sparse file here"; return; }
+  start "$1" "$2" || return
+  report "$1" "Out of string space" "$3"
+  check_no_batch "$2"
+  check_says "$1" "$2" "$3" "Out of string space"
+  rm -f "$2/MENU.DAT"
 }
 
 # A FIFO with no writer, and links to devices that never end or never hold
@@ -362,6 +379,7 @@ ten-thousand-lines|0
 ten-megabyte-line|14
 nine-hundred-kb-line|0
 unix-then-cr|14
+sparse-ten-gigabytes|14
 fifo|75
 dev-zero|75
 dev-null|75

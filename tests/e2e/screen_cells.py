@@ -263,10 +263,15 @@ def backdrop():
     return s
 
 
+BYTE_ORDER_MARK = b"\xef\xbb\xbf"
+
+
 def menu_lines(data):
     """Entry lines of a MENU.DAT: Ctrl-Z ends the file, NULs vanish; with a
     CR anywhere a line ends at CR (with the LF right after it), without one
-    at each LF (a final LF gives no empty entry); at most 60 entries."""
+    at each LF (a final LF gives no empty entry); at most 60 entries. A
+    UTF-8 byte-order mark at the start is no text."""
+    data = data[len(BYTE_ORDER_MARK):] if data.startswith(BYTE_ORDER_MARK) else data
     data = data.split(b"\x1a")[0]
     if b"\r" not in data:
         lines = data.split(b"\n")
@@ -456,7 +461,8 @@ def main(argv):
                 print("unknown argument " + args[i], file=sys.stderr)
                 return 2
         if expected is None:
-            expected = menu_screen(menu_titles(menu), select, is_utf8_text(menu_lines(menu)))
+            utf8 = menu.startswith(BYTE_ORDER_MARK) or is_utf8_text(menu_lines(menu))
+            expected = menu_screen(menu_titles(menu), select, utf8)
         return 0 if compare(rows, expected, origin, software, shown=shown) else 1
     if command == "cells":
         row, col, count = int(args[0]), int(args[1]), int(args[2])

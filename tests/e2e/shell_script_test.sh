@@ -204,7 +204,7 @@ WRAPPER
   stop "$name"
 
   # --- A new account: no menu folder at all. X makes ~/.config/kestrilon
-  # with the example menu, says so, and shows it; its "List Files" lists the
+  # with the example menu, says so, and shows it; its "LIST FILES" lists the
   # folder where X was typed, and Esc leaves the shell there.
   case_failures=$FAILURES
   name="$tag-first"
@@ -212,12 +212,12 @@ WRAPPER
   mkdir -p "$fresh/project" && : >"$fresh/project/marker-file-in-project"
   if shell_session "$name" "$shell" "$fresh" ""; then
     keys "$name" "cd project && X 2>'$fresh/stderr.txt'" Enter
-    wait_text "$name" "List Files" || fail "$name: the example menu did not show"
+    wait_text "$name" "LIST FILES" || fail "$name: the example menu did not show"
     keys "$name" Enter
-    wait_text "$name" "marker-file-in-project" || fail "$name: List Files did not list the folder where X was typed"
+    wait_text "$name" "marker-file-in-project" || fail "$name: LIST FILES did not list the folder where X was typed"
     keys "$name" Enter  # "Press Enter to go on"; the entry ends in X
     sleep 0.5
-    wait_text "$name" "List Files" || fail "$name: the menu did not come back"
+    wait_text "$name" "LIST FILES" || fail "$name: the menu did not come back"
     keys "$name" Escape
     wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit did not run"
     [ "$(grep -cF "$fresh/.config/kestrilon/MENU.DAT" "$fresh/stderr.txt")" = 1 ] ||

@@ -54,6 +54,25 @@ if start answer "$DIR" "${UTF8[@]}"; then
 fi
 stop answer
 
+# A file that begins with a UTF-8 byte-order mark (as Notepad saves it):
+# the mark is not part of the first title (no replacement glyph, no code
+# page 437 glyphs before it), and the text is UTF-8 even though the rest is
+# ASCII, so a typed character beyond ASCII reaches the batch file as UTF-8.
+DIR=$(case_dir byte-order-mark)
+printf '\357\273\277ALPHA,echo a\r\nBRAVO-,echo,X\r\n' >"$DIR/MENU.DAT"
+if start byte-order-mark "$DIR" "${UTF8[@]}"; then
+  wait_screen byte-order-mark 20 -- --menu "$DIR/MENU.DAT" && pass "byte-order-mark: the first title shows as ALPHA"
+  pane_text byte-order-mark | grep -q "�" && fail "byte-order-mark: a replacement glyph is on screen"
+  press byte-order-mark Down 2
+  keys byte-order-mark Enter
+  wait_text byte-order-mark "echo? " 5 || fail "byte-order-mark: no prompt"
+  keys byte-order-mark -l "é"
+  keys byte-order-mark Enter
+  check_exit byte-order-mark 0 10 && pass "byte-order-mark: the answer accepted"
+  check_file "$DIR/AUTOEXE.BAT" "CLS\r\necho \303\251\r\nX\r\n$ECHO_LINE"
+fi
+stop byte-order-mark
+
 # Control characters in a UTF-8 file (an OSC, a cursor move, the C1 CSI,
 # a right-to-left override) show as replacement glyphs; none reaches the
 # terminal (the bytes written to it are recorded by script).

@@ -126,14 +126,19 @@ TEST(HandOffDescriptor, AClosedPipeIsAnErrorNotASilentLoss) {
 }
 
 TEST_F(HandOffFiles, ReplacesWhatThePrivateFileHeld) {
-  const fs::path path = PrivateFile("handed", "an older and much longer content than the batch file\n");
-  std::string why_not;
-  auto hand_off = HandOff::ToFile(path.string(), why_not);
-  ASSERT_NE(hand_off, nullptr) << why_not;
-  EXPECT_EQ(hand_off->Deliver(kBatch, why_not), 0);
-  hand_off.reset();
-  EXPECT_EQ(FileText(path), kBatch);
-  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  // Older contents shorter and longer than the batch: none of it is left.
+  const std::string kOlder[] = {"", "short\n", std::string(kBatch.size() + 1, 'o'), std::string(10 * 1024, 'o')};
+  for (const std::string& older : kOlder) {
+    ASSERT_NE(older.size(), kBatch.size());
+    const fs::path path = PrivateFile("handed", older);
+    std::string why_not;
+    auto hand_off = HandOff::ToFile(path.string(), why_not);
+    ASSERT_NE(hand_off, nullptr) << why_not;
+    EXPECT_EQ(hand_off->Deliver(kBatch, why_not), 0);
+    hand_off.reset();
+    EXPECT_EQ(FileText(path), kBatch) << older.size() << " bytes before";
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  }
 }
 
 TEST_F(HandOffFiles, RefusesEveryFileThatIsNotPrivate) {
@@ -144,8 +149,21 @@ TEST_F(HandOffFiles, RefusesEveryFileThatIsNotPrivate) {
   fs::create_symlink(private_file, link);
   const fs::path hard_link = dir_ / "hard";
   fs::create_hard_link(PrivateFile("linked", "keep"), hard_link);
+  const fs::path group_readable = PrivateFile("group-readable", "keep");
+  fs::permissions(group_readable, fs::perms::group_read, fs::perm_options::add);
+  const fs::path group_writable = PrivateFile("group-writable", "keep");
+  fs::permissions(group_writable, fs::perms::group_write, fs::perm_options::add);
+  const fs::path others_writable = PrivateFile("others-writable", "keep");
+  fs::permissions(others_writable, fs::perms::others_write, fs::perm_options::add);
+  const fs::path executable = PrivateFile("group-executable", "keep");
+  fs::permissions(executable, fs::perms::group_exec, fs::perm_options::add);
   const fs::path fifo = dir_ / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A FIFO that has a reader opens for writing at once: its type refuses it.
+  const fs::path read_fifo = dir_ / "read-fifo";
+  ASSERT_EQ(mkfifo(read_fifo.c_str(), 0600), 0);
+  const int reader = open(read_fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
   const struct {
     fs::path path;
     const char* why;
@@ -155,6 +173,11 @@ TEST_F(HandOffFiles, RefusesEveryFileThatIsNotPrivate) {
       {link, "Too many levels"},  // a link is not followed
       {hard_link, "not a private file"},
       {fifo, "No such device"},  // no reader: the open failed instead of blocking
+      {read_fifo, "not a regular file"},
+      {group_readable, "not a private file"},
+      {group_writable, "not a private file"},
+      {others_writable, "not a private file"},
+      {executable, "not a private file"},
       {dir_, "Is a directory"},
   };
   for (const auto& c : kCases) {
@@ -164,6 +187,11 @@ TEST_F(HandOffFiles, RefusesEveryFileThatIsNotPrivate) {
   }
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
   EXPECT_EQ(FileText(private_file), "keep");
+  for (const fs::path& kept : {group_readable, group_writable, others_writable, executable})
+    EXPECT_EQ(FileText(kept), "keep") << kept;
+  char nothing[8];
+  EXPECT_EQ(read(reader, nothing, sizeof nothing), 0);  // nothing was written into the FIFO
+  close(reader);
 }
 
 }  // namespace
