@@ -6,8 +6,7 @@
 
 #include <string>
 
-#include "host/common/blink_setting.h"
-#include "host/common/mouse_setting.h"
+#include "host/common/settings.h"
 
 namespace kestrilon {
 namespace {
@@ -30,8 +29,13 @@ TEST(ShownSettingValue, OnlyPrintableAsciiIsShown) {
 
 TEST(ShownSettingValue, NoWarningCarriesAControlByte) {
   for (const char* value : {"x\x7f", "\x7f", "o\x9b" "1000h", "\x1b]4;1;red\x07"}) {
-    for (const std::string& warning : {ParseBlinkSetting(value).warning, ParseMouseSetting(value).warning}) {
-      ASSERT_FALSE(warning.empty()) << value;
+    const Settings settings = ReadSettings([value](const char* name) -> const char* {
+      const std::string variable = name;
+      return variable == "KESTRILON_BLINK" || variable == "KESTRILON_MOUSE" || variable == "KESTRILON_SOUND" ? value
+                                                                                                            : nullptr;
+    });
+    ASSERT_EQ(settings.warnings.size(), 3u) << value;
+    for (const std::string& warning : settings.warnings) {
       for (const char ch : warning) {
         const auto byte = static_cast<unsigned char>(ch);
         EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << "byte " << int(byte) << " in " << warning;
