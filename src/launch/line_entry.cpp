@@ -112,10 +112,18 @@ class VisibleCursor {
 
 }  // namespace
 
-Answer LineEntry(Machine& m) {
+Answer LineEntry(Machine& m, const AnswerPlace& place) {
   Machine::WithoutStep io = m.without_step();
   VisibleCursor cursor(io.screen());
   LineEditor editor;
+  // A key whose character the answer cannot carry as typed is refused like
+  // a 256th byte: one the batch file's encoding does not hold, or one that
+  // has a meaning at the end of the command that no quoting takes away.
+  const Terminal& terminal = m.host.terminal();
+  editor.set_filter([&terminal, &place](const Key& key) {
+    if (!terminal.carries_typed(key)) return false;
+    return key.is_unicode() || CanHold(place, static_cast<char>(key.code));
+  });
   // A key refused while the last refusal beep still sounds is refused
   // silently: beeps never queue, so a long paste is answered at once (one
   // beep, the first 255 characters kept) instead of a beep per extra key.
