@@ -146,7 +146,7 @@ int CheckMenuFile(const char* path) {
     if (found != std::string_view::npos && chunk[found] == '\r') bytes += '\r';
     searching = got != 0 && found == std::string_view::npos;
   }
-  const MenuCheck check = failure == 0 ? CheckMenu(bytes, whole) : MenuCheck{};
+  const MenuCheck check = failure == 0 ? CheckMenu(bytes, whole, NativeCommandShell()) : MenuCheck{};
   if (failure == 0) failure = check.error;
   if (failure != 0) {
     if (files.last_failure())

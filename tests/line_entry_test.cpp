@@ -151,6 +151,56 @@ TEST(LineEditor, TheLineHoldsAtMost255Characters) {
   }
 }
 
+// On a full line a character of several bytes counts by its bytes: writing
+// over it frees them, writing it over a smaller one takes more.
+TEST(LineEditor, OvertypeOnAFullLineCountsBytes) {
+  const std::string euro = "\xE2\x82\xAC";
+  const std::string line = std::string(kMaxLineLength - euro.size(), 'a') + euro;  // 255 bytes
+  const struct {
+    const char* what;
+    std::vector<Key> keys;  // after the line, cursor at its end
+    EditResult result;
+    std::string text;
+  } kCases[] = {
+      {"a byte over the three-byte character", Typing{}(kLeft)("b").keys, EditResult::kEdited,
+       line.substr(0, 252) + "b"},
+      {"a two-byte character over it", Typing{}(kLeft)(Key::Unicode(U'\u00E9')).keys, EditResult::kEdited,
+       line.substr(0, 252) + "\xC3\xA9"},
+      {"another three-byte character over it", Typing{}(kLeft)(Key::Unicode(U'\u2605')).keys, EditResult::kEdited,
+       line.substr(0, 252) + "\xE2\x98\x85"},
+      {"a three-byte character over a byte", Typing{}(kHome)(Key::Unicode(U'\u2605')).keys, EditResult::kRefused,
+       line},
+      {"in insert mode nothing is written over", Typing{}(kLeft)(kIns)("b").keys, EditResult::kRefused, line},
+  };
+  for (const auto& c : kCases) {
+    LineEditor editor;
+    editor.Clear();
+    for (Key key : Typing{}(std::string(252, 'a'))(Key::Unicode(U'\u20AC')).keys) editor.Apply(key);
+    ASSERT_EQ(editor.text(), line);
+    EditResult last = EditResult::kIgnored;
+    for (const Key& key : c.keys) last = editor.Apply(key);
+    EXPECT_EQ(last, c.result) << c.what;
+    EXPECT_EQ(editor.text(), c.text) << c.what;
+  }
+}
+
+// A filter refuses the keys whose characters the line may not hold; the
+// editing keys, Tab and the space of Right are never filtered.
+TEST(LineEditor, AFilterRefusesCharacters) {
+  LineEditor editor;
+  editor.set_filter([](const Key& key) { return !key.is_unicode() && key.code != '!'; });
+  editor.Clear();
+  EXPECT_EQ(editor.Apply(Key::Char('a')), EditResult::kEdited);
+  EXPECT_EQ(editor.Apply(Key::Char('!')), EditResult::kRefused);
+  EXPECT_EQ(editor.Apply(Key::Unicode(U'\u00E9')), EditResult::kRefused);
+  EXPECT_EQ(editor.Apply(kTab), EditResult::kEdited);
+  EXPECT_EQ(editor.Apply(kRight), EditResult::kEdited);
+  EXPECT_EQ(editor.Apply(kHome), EditResult::kEdited);
+  EXPECT_EQ(editor.Apply(Key::Char('b')), EditResult::kEdited);
+  EXPECT_EQ(editor.text(), "b        ");
+  EXPECT_EQ(editor.cursor(), 1u);
+}
+
 // ---- The answer ----
 
 TEST(LineEntryAnswer, Rules) {

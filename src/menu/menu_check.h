@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host.h"
+
 namespace kestrilon {
 
 struct MenuCheck {
@@ -17,6 +19,8 @@ struct MenuCheck {
 // `bytes` is the content of the menu file: all of it when `whole`, else its
 // start (at least kMaxMenuTextBytes and a little more, all that the
 // program reads), and then lines beyond the 60th are counted as "more than".
-MenuCheck CheckMenu(std::string_view bytes, bool whole = true);
+// `shell` is the one the batch files are written for, which decides where a
+// typed answer needs care.
+MenuCheck CheckMenu(std::string_view bytes, bool whole = true, CommandShell shell = CommandShell::kPosix);
 
 }  // namespace kestrilon
