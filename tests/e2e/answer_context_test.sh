@@ -86,6 +86,7 @@ for shell in "${shells[@]}"; do
   for entry in D S; do
     case_failures=$FAILURES
     name="$tag-open-$entry"
+    rm -f "$home/work/PWNED" "$home/work/PWNED2"
     if session "$name" "$shell" "$home" && answer "$name" "$setup" "$entry" '$(touch${IFS}PWNED) `touch PWNED2` x"'"'"; then
       wait_text "$name" "\$ " || fail "$name: no prompt after the launch"
       alive "$name"
@@ -100,7 +101,7 @@ for shell in "${shells[@]}"; do
   # --- After a backslash: literal words, the first joined to the last.
   case_failures=$FAILURES
   name="$tag-backslash"
-  rm -f "$home/work/args.txt"
+  rm -f "$home/work/args.txt" "$home/work/PWNED"
   if session "$name" "$shell" "$home" && answer "$name" "$setup" B '*.txt $(touch PWNED) ~'; then
     wait_file "$home/work/args.txt" || fail "$name: the entry did not run"
     got=$(cat "$home/work/args.txt" 2>/dev/null)
