@@ -182,39 +182,97 @@ TEST(AnswerWords, CmdTable) {
   EXPECT_EQ(AnswerAsCmdWords({"a & b", true}, quoted), "a & b");
 }
 
+// The cmd.exe form read as a double-byte code page (932, 936, 950) reads
+// it: a byte from 0x81 up followed by one from 0x40 up is one character,
+// which is no metacharacter, so the byte after a lead byte is swallowed.
+// Then cmd's quote rule: " toggles quoted mode. However the bytes fall, no
+// & | < > ( ) of the answer stands outside quotes, and the mode after the
+// answer is the one before it.
+TEST(AnswerWords, CmdFormSurvivesDoubleByteCodePages) {
+  const WordsCase kCases[] = {
+      {"caf\x82& echo INJECTED", false, ""}, {"caf\x82^& echo INJECTED", false, ""},
+      {"\x82\" & x", false, ""},             {"a\x82|b \x82(c)\x82", false, ""},
+      {"\x82 & \x82", true, ""},             {"\x82\"\x82\"&", true, ""},
+      {"\xfc%\xfc% &", false, ""},           {"\x81\x81\x81&", false, ""},
+  };
+  for (const auto& c : kCases) {
+    const std::string words = AnswerAsCmdWords({c.text, c.typed_in_quotes});
+    bool quoted = false;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(words[i]);
+      if (byte >= 0x81 && byte <= 0xFE && i + 1 < words.size() && static_cast<unsigned char>(words[i + 1]) >= 0x40 &&
+          words[i + 1] != 0x7F) {
+        ++i;
+        continue;
+      }
+      if (words[i] == '"') quoted = !quoted;
+      if (!quoted) {
+        EXPECT_EQ(std::string_view("&|<>()").find(words[i]), std::string_view::npos) << words;
+      }
+    }
+    EXPECT_FALSE(quoted) << words;
+  }
+}
+
 #if defined(_WIN32)
 // The words in a real batch file, read by cmd.exe: echo shows the rest of
-// its line as cmd hands it on, so it must be the typed text (with the
-// quotes, for an answer typed in quotes), nothing expanded, redirected or
-// run besides.
+// its line as cmd hands it on, so it must be the written words with each
+// %% read as %, nothing expanded, redirected or run besides, with delayed
+// expansion off and on (cmd /v:on). (Wine's cmd has no double-byte code
+// page to switch to and its findstr reads no pipe: CmdFormSurvivesDouble-
+// ByteCodePages reads the form as such a code page does.)
 TEST(AnswerWords, CmdReadsBackTheWordsTyped) {
   const WordsCase kCases[] = {
-      {"a & echo INJECTED", false, "a & echo INJECTED"},
+      {"a & echo INJECTED", false, "a \"&\" echo INJECTED"},
       {"%PATH% %1 %%", false, "%PATH% %1 %%"},
-      {"x>out.txt", false, "x>out.txt"},
-      {"(a) | b ^ c", false, "(a) | b ^ c"},
-      {"say \"a & b\"", false, "say \"a & b\""},
+      {"x>out.txt", false, "\"x>out.txt\""},
+      {"(a) | b ^ c", false, "\"(a)\" \"|\" b \"^\" c"},
+      {"say \"a & b\"", false, "say \"\"\"a\" \"&\" \"b\"\"\""},
       {"a & b %OS%", true, "\"a & b %OS%\""},
+      {"caf\x82& echo INJECTED", false, "\"caf\x82&\" echo INJECTED"},
+      {"caf\x82^& echo INJECTED", false, "\"caf\x82^&\" echo INJECTED"},
+  };
+  const struct {
+    const char* what;
+    const char* switches;  // of cmd
+    const char* before;    // a line before the echo
+    const char* pipe;      // after the echo's words
+  } kWays[] = {
+      {"as written", "/c", "", ""},
+      {"delayed expansion", "/v:on /c", "", ""},
   };
   const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "answer_words_cmd";
   std::filesystem::create_directories(folder);
-  for (const auto& c : kCases) {
-    const std::filesystem::path batch = folder / "echo.bat";
-    const std::filesystem::path output = folder / "echo.out";
-    std::FILE* file = std::fopen(batch.string().c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    const std::string line = "echo " + AnswerAsCmdWords({c.text, c.typed_in_quotes});
-    std::fprintf(file, "@echo off\r\n%s\r\n", line.c_str());
-    std::fclose(file);
-    const std::string command = "cmd /c \"" + batch.string() + "\" > \"" + output.string() + "\"";
-    EXPECT_EQ(std::system(command.c_str()), 0) << line;
-    std::FILE* in = std::fopen(output.string().c_str(), "rb");
-    ASSERT_NE(in, nullptr) << line;
-    char buffer[256] = {};
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, in);
-    std::fclose(in);
-    EXPECT_EQ(std::string(buffer, got), c.words + "\r\n") << line;
-    EXPECT_FALSE(std::filesystem::exists(folder / "out.txt")) << line;
+  for (const auto& way : kWays) {
+    for (const auto& c : kCases) {
+      const std::filesystem::path batch = folder / "echo.bat";
+      const std::filesystem::path output = folder / "echo.out";
+      std::FILE* file = std::fopen(batch.string().c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      const std::string line = "echo " + AnswerAsCmdWords({c.text, c.typed_in_quotes});
+      std::fprintf(file, "@echo off\r\n%s\r\n%s%s\r\n", way.before, line.c_str(), way.pipe);
+      std::fclose(file);
+      const std::string command =
+          std::string("cmd ") + way.switches + " \"" + batch.string() + "\" > \"" + output.string() + "\"";
+      EXPECT_EQ(std::system(command.c_str()), 0) << way.what << ": " << line;
+      std::FILE* in = std::fopen(output.string().c_str(), "rb");
+      ASSERT_NE(in, nullptr) << line;
+      char buffer[256] = {};
+      const std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, in);
+      std::fclose(in);
+      const std::string echoed(buffer, got);
+      EXPECT_EQ(echoed.find("\nINJECTED"), std::string::npos) << way.what << ": " << line;
+      EXPECT_EQ(echoed.rfind("INJECTED", 0), std::string::npos) << way.what << ": " << line;
+      // echo writes a character beyond ASCII in its output's code page,
+      // which need not be the one it read the line in: only ASCII compared.
+      const auto ascii = [](std::string text) {
+        for (char& ch : text)
+          if (static_cast<unsigned char>(ch) >= 0x80) ch = '?';
+        return text;
+      };
+      EXPECT_EQ(ascii(echoed), ascii(c.words + "\r\n")) << way.what << ": " << line;
+      EXPECT_FALSE(std::filesystem::exists(folder / "out.txt")) << way.what << ": " << line;
+    }
   }
   std::filesystem::remove_all(folder);
 }
