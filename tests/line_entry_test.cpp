@@ -332,6 +332,38 @@ TEST(LineEntryPaste, APasteOfAnyLengthIsAnsweredAtOnce) {
   }
 }
 
+// A key refused for its character beeps and says why on row 25 until the
+// next key; row 25 is as it was again then, and once the entry is left.
+TEST(LineEntryRefusal, ARefusedCharacterSaysWhyOnRow25UntilTheNextKey) {
+  const auto row25 = [](const TextScreen& screen) { return screen.row_text(25, 1, 80); };
+  PromptRun typed(Typing{}("a").keys);
+  typed.host.shell = CommandShell::kCmd;
+  ASSERT_FALSE(typed.Run().has_value());
+  const std::string before = row25(typed.host.screen_when_exhausted());
+
+  PromptRun refused(Typing{}("a!").keys);
+  refused.host.shell = CommandShell::kCmd;
+  ASSERT_FALSE(refused.Run().has_value());
+  const TextScreen& shown = refused.host.screen_when_exhausted();
+  EXPECT_EQ(shown.row_text(1, 1, 7), "edit? a");
+  EXPECT_NE(shown.at(1, 8).ch, std::uint8_t{'!'});
+  EXPECT_EQ(row25(shown).rfind("cmd.exe may expand !", 0), 0u) << row25(shown);
+  for (int col = 1; col <= 80; ++col) EXPECT_TRUE(shown.at(25, col).fg == 0 && shown.at(25, col).bg == 7) << col;
+  EXPECT_EQ(refused.Beeps(), 1);
+  EXPECT_EQ(row25(refused.host.screen()), before) << "put back once the entry is left";
+
+  PromptRun next(Typing{}("a!b").keys);
+  next.host.shell = CommandShell::kCmd;
+  ASSERT_FALSE(next.Run().has_value());
+  EXPECT_EQ(next.host.screen_when_exhausted().row_text(1, 1, 8), "edit? ab");
+  EXPECT_EQ(row25(next.host.screen_when_exhausted()), before);
+
+  // A refusal for the length says nothing there.
+  PromptRun full(Typing{}(std::string(kMaxLineLength + 1, 'a')).keys);
+  ASSERT_FALSE(full.Run().has_value());
+  EXPECT_EQ(row25(full.host.screen_when_exhausted()), before);
+}
+
 // Refusals that come once the last beep has ended beep again; those during
 // it do not. The line is full; later keys come at moments of the virtual
 // clock, counted from the start of the first refusal's beep.
