@@ -111,7 +111,8 @@ TEST(AnswerWords, ContextTable) {
 // Which characters an answer may hold where: everything in a context with a
 // safe form; where there is none, letters, digits, blanks, + , - . / : @ _
 // and bytes from 128 up. On cmd.exe never a !, no % after an unpaired % or
-// where the line is read twice, no ^ where the command holds a !.
+// where the line is read twice, no ^ where the command holds a ! or is read
+// twice.
 TEST(AnswerWords, WhatAnAnswerMayHold) {
   const struct {
     const char* command;
@@ -125,8 +126,8 @@ TEST(AnswerWords, WhatAnAnswerMayHold) {
       {"edit", CommandShell::kCmd, "!"},
       {"echo \"Hello", CommandShell::kCmd, "!"},
       {"echo 100%", CommandShell::kCmd, "!%"},
-      {"dir | findstr", CommandShell::kCmd, "!%"},
-      {"call run.bat", CommandShell::kCmd, "!%"},
+      {"dir | findstr", CommandShell::kCmd, "!%^"},
+      {"call run.bat", CommandShell::kCmd, "!%^"},
       {"echo Hi!", CommandShell::kCmd, "!^"},
   };
   for (const auto& c : kCases) {

@@ -146,6 +146,7 @@ std::string_view RefusalReason(const AnswerPlace& place, char ch) {
   if (ch == '%' && place.cmd.percent_open) return "The command holds an unpaired %: a % would pair with it";
   if (ch == '%' && place.cmd.reparsed) return "The command is read twice (a pipe or CALL): % cannot be passed on";
   if (ch == '^' && place.cmd.holds_bang) return "The command holds a !: delayed expansion would take out a ^";
+  if (ch == '^' && place.cmd.reparsed) return "The command is read twice (a pipe or CALL): ^ cannot be passed on";
   return {};
 }
 

@@ -62,7 +62,7 @@ std::string AnswerContextWarning(std::string_view command, CommandShell shell) {
     const CmdEnd end = CmdContextAtEnd(command);
     if (end.quoted) return "the command ends inside \"...\": the answer is written as text of that open quote";
     if (end.percent_open) return "the command holds a % that no % closes: the prompt refuses % in the answer";
-    if (end.reparsed) return "the command is read twice (a pipe or CALL): the prompt refuses % in the answer";
+    if (end.reparsed) return "the command is read twice (a pipe or CALL): the prompt refuses % and ^ in the answer";
     if (end.holds_bang)
       return "the command holds a !: the prompt refuses ^ in the answer (delayed expansion would take it out)";
     return {};

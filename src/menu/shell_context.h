@@ -30,7 +30,8 @@ PosixEnd PosixContextAtEnd(std::string_view command);
 struct CmdEnd {
   bool quoted = false;        // an open "...": cmd's quoted mode is on
   bool percent_open = false;  // a % that no later % closes: it would pair with a % of the answer
-  bool reparsed = false;      // a pipe or CALL: the line is read a second time, % expanded again
+  bool reparsed = false;      // a pipe or CALL: the line is read a second time, % expanded
+                              // again (and CALL doubles every ^, quoted or not)
   bool holds_bang = false;    // a !: under delayed expansion ^ is then taken out of the whole line
 };
 
