@@ -175,7 +175,8 @@ TEST(LineEditor, OvertypeOnAFullLineCountsBytes) {
   for (const auto& c : kCases) {
     LineEditor editor;
     editor.Clear();
-    for (Key key : Typing{}(std::string(252, 'a'))(Key::Unicode(U'\u20AC')).keys) editor.Apply(key);
+    const std::vector<Key> filled = Typing{}(std::string(252, 'a'))(Key::Unicode(U'\u20AC')).keys;
+    for (Key key : filled) editor.Apply(key);
     ASSERT_EQ(editor.text(), line);
     EditResult last = EditResult::kIgnored;
     for (const Key& key : c.keys) last = editor.Apply(key);

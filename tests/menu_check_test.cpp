@@ -64,7 +64,9 @@ TEST(CheckMenu, WarnsWhereTheAnswerGoesInsideAQuoteOrWhereNothingIsSafe) {
   for (const auto& c : kCases) {
     const MenuCheck check = CheckMenu(c.line + "\r\n", true, c.shell);
     EXPECT_EQ(check.warnings, c.warning.empty() ? 0 : 1) << check.report;
-    if (!c.warning.empty()) EXPECT_NE(check.report.find(c.warning), std::string::npos) << check.report;
+    if (!c.warning.empty()) {
+      EXPECT_NE(check.report.find(c.warning), std::string::npos) << check.report;
+    }
   }
 }
 
