@@ -60,7 +60,8 @@ TEST(AnswerWords, EveryLiteralCharacterStaysAndEveryOtherIsQuoted) {
   const std::string literal = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789%+,-./:@=_";
   EXPECT_EQ(AnswerAsShellWords({literal, false}), literal);
   for (int byte = 128; byte < 256; ++byte) {
-    const std::string word = "x" + std::string(1, static_cast<char>(byte));
+    std::string word = "x";
+    word += static_cast<char>(byte);
     EXPECT_EQ(AnswerAsShellWords({word, false}), word) << "byte " << byte;
   }
   for (int byte = 1; byte < 128; ++byte) {
@@ -142,6 +143,47 @@ TEST(AnswerWords, WhatAnAnswerMayHold) {
     EXPECT_TRUE(CanHold(place, '\x80')) << c.command;
     EXPECT_TRUE(CanHold(place, '\xff')) << c.command;
     EXPECT_TRUE(CanHold(place, '\t')) << c.command;
+  }
+}
+
+// Whatever is typed, the written answer leaves the shell in the context
+// the command left it in (after a backslash: outside quotes, the escaped
+// space taken): no quote of the answer closes or opens one of the command,
+// for a POSIX shell and for cmd.exe alike. Answers of random printable
+// characters, bytes beyond ASCII among them, after commands of each context.
+TEST(AnswerWords, TheAnswerNeverChangesTheContextItIsWrittenIn) {
+  const char* const kCommands[] = {
+      "edit", "echo \"Hello", "echo 'Hello", "echo Hello\\", "echo \"$(cat", "echo $(cat 'x", "dir | findstr",
+      "echo 100%", "echo Hi!",
+  };
+  const std::string kAlphabet = " \t!\"#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}~\x80\xc3\xa9\xff";
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (const char* command : kCommands) {
+    const PosixContext posix_before = PosixContextAtEnd(command).context;
+    const PosixContext posix_after =
+        posix_before == PosixContext::kAfterBackslash ? PosixContext::kPlain : posix_before;
+    const bool cmd_quoted = CmdContextAtEnd(command).quoted;
+    for (int round = 0; round < 400; ++round) {
+      std::string text;
+      const std::size_t length = next() % 12;
+      for (std::size_t i = 0; i < length; ++i) text += kAlphabet[next() % kAlphabet.size()];
+      const Answer answer{text, next() % 2 == 0};
+      for (CommandShell shell : {CommandShell::kPosix, CommandShell::kCmd}) {
+        const AnswerPlace place = PlaceAfter(command, shell);
+        std::string held;  // what the prompt would let through
+        for (char ch : answer.text)
+          if (CanHold(place, ch)) held += ch;
+        const std::string line = std::string(command) + " " + AnswerAsWords({held, answer.typed_in_quotes}, place);
+        if (shell == CommandShell::kPosix)
+          EXPECT_EQ(PosixContextAtEnd(line).context, posix_after) << line;
+        else
+          EXPECT_EQ(CmdContextAtEnd(line).quoted, cmd_quoted) << line;
+      }
+    }
   }
 }
 
