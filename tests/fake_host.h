@@ -60,6 +60,9 @@ class FakeHost : public Host, public Terminal, public Speaker {
   void discard_keys() override { arrived_.clear(); }
   bool stdin_is_console() override { return stdin_console; }
   bool stdout_is_console() override { return stdout_console; }
+  bool carries_typed(const Key& key) const override {
+    return key.is_unicode() ? carries_unicode : key.code < 0x80 || carries_high_bytes;
+  }
   bool write_stdout(std::string_view text) override {
     if (stdout_fails) return false;
     stdout_text += text;
@@ -125,6 +128,10 @@ class FakeHost : public Host, public Terminal, public Speaker {
   bool stdout_fails = false;  // standard output refuses every write (a closed pipe)
   bool stdin_console = true;
   bool stdout_console = true;
+  // Which typed characters beyond ASCII the batch file carries: code page
+  // 437 bytes, UTF-8 of Unicode keys (both, unless a test says otherwise).
+  bool carries_high_bytes = true;
+  bool carries_unicode = true;
 
  private:
   struct TimedKey {

@@ -179,7 +179,7 @@ TEST(Launch, AnswersForCmdTakeItsForm) {
     std::string line;
   } kCases[] = {
       {"letter.txt\r", "edit letter.txt"},
-      {"a & b 100%\r", "edit a ^& b 100%%"},
+      {"a & b 100%\r", "edit a \"&\" b 100%%"},
       {"\"my notes.txt\"\r", "edit \"my notes.txt\""},
   };
   for (const auto& c : kCases) {
@@ -189,6 +189,73 @@ TEST(Launch, AnswersForCmdTakeItsForm) {
     session.fake.type_ahead(c.keys);
     EXPECT_EQ(session.Run(), 0) << c.line;
     EXPECT_EQ(session.BatchFile(), Lines({"CLS", c.line}) + kLaunchEcho) << c.line;
+  }
+}
+
+// The answer is written for the context the command leaves the shell in.
+TEST(Launch, AnswersAfterACommandThatLeavesAQuoteOpen) {
+  const struct {
+    std::string menu;
+    std::string keys;
+    std::string line;
+  } kCases[] = {
+      {"Msg-,echo \"Hello", "$(touch${IFS}/tmp/PWNED) x\"'\r", "echo \"Hello \\$(touch\\${IFS}/tmp/PWNED) x\\\"'"},
+      {"Msg-,echo 'Hello", "it's\r", "echo 'Hello it'\\''s"},
+      {"Msg-,echo Hello\\", "a b*\r", "echo Hello\\ a 'b*'"},
+  };
+  for (const auto& c : kCases) {
+    Session session({c.menu});
+    session.fake.type_ahead("\r");
+    session.fake.type_ahead(c.keys);
+    EXPECT_EQ(session.Run(), 0) << c.menu;
+    EXPECT_EQ(session.BatchFile(), Lines({"CLS", c.line}) + kLaunchEcho) << c.menu;
+  }
+}
+
+// A key whose character the answer cannot carry is refused with the
+// refusal beep and leaves the line as it was: a character the batch file's
+// encoding does not hold, or one that no quoting makes safe where the
+// command ends.
+TEST(Launch, KeysTheAnswerCannotCarryAreRefused) {
+  const struct {
+    const char* what;
+    std::string command;
+    CommandShell shell;
+    bool carries_high_bytes, carries_unicode;
+    std::vector<Key> keys;  // then Enter
+    std::string line;
+    int beeps;
+  } kCases[] = {
+      {"carried: nothing refused", "edit", CommandShell::kPosix, true, true,
+       {Key::Char('a'), Key::Unicode(U'\u2605'), Key::Char(0x82), Key::Char('b')}, "edit a\xE2\x98\x85\x82" "b", 0},
+      {"a code page 437 file: no Unicode key", "del", CommandShell::kCmd, true, false,
+       {Key::Char('a'), Key::Unicode(U'\u2605'), Key::Char('b'), Key::Char(' '), Key::Unicode(U'\u65E5'),
+        Key::Char('.')},
+       "del ab .", 1},
+      {"a UTF-8 shell: no code page 437 byte", "edit", CommandShell::kPosix, false, true,
+       {Key::Char('a'), Key::Char(0x82), Key::Unicode(U'\u00E9')}, "edit a\xC3\xA9", 1},
+      {"an ASCII shell: neither", "edit", CommandShell::kPosix, false, false,
+       {Key::Char('a'), Key::Char(0xC3), Key::Unicode(U'\u00C3'), Key::Char('b')}, "edit ab", 1},
+      {"cmd.exe: no !", "echo", CommandShell::kCmd, true, true, Keys("a!PATH!b"), "echo aPATHb", 1},
+      {"cmd.exe after an unpaired %: no %", "echo 100%", CommandShell::kCmd, true, true, Keys("%x%"),
+       "echo 100% x", 1},
+      {"cmd.exe in a pipe: no %", "dir | findstr", CommandShell::kCmd, true, true, Keys("%OS% & x"),
+       "dir | findstr OS \"&\" x", 1},
+      {"inside `...`: only harmless characters", "echo `cat", CommandShell::kPosix, true, true,
+       Keys("a;b` $(x) c-d"), "echo `cat ab x c-d", 1},
+  };
+  for (const auto& c : kCases) {
+    Session session({"Ed-," + c.command});
+    session.fake.shell = c.shell;
+    session.fake.carries_high_bytes = c.carries_high_bytes;
+    session.fake.carries_unicode = c.carries_unicode;
+    session.fake.type_ahead("\r");
+    std::vector<Key> keys = c.keys;
+    keys.push_back(kKeyEnter);
+    session.fake.type_ahead(keys);
+    EXPECT_EQ(session.Run(), 0) << c.what;
+    EXPECT_EQ(session.BatchFile(), Lines({"CLS", c.line}) + kLaunchEcho) << c.what;
+    EXPECT_EQ(session.Tones(800), c.beeps) << c.what;
   }
 }
 

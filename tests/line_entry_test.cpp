@@ -151,6 +151,57 @@ TEST(LineEditor, TheLineHoldsAtMost255Characters) {
   }
 }
 
+// On a full line a character of several bytes counts by its bytes: writing
+// over it frees them, writing it over a smaller one takes more.
+TEST(LineEditor, OvertypeOnAFullLineCountsBytes) {
+  const std::string euro = "\xE2\x82\xAC";
+  const std::string line = std::string(kMaxLineLength - euro.size(), 'a') + euro;  // 255 bytes
+  const struct {
+    const char* what;
+    std::vector<Key> keys;  // after the line, cursor at its end
+    EditResult result;
+    std::string text;
+  } kCases[] = {
+      {"a byte over the three-byte character", Typing{}(kLeft)("b").keys, EditResult::kEdited,
+       line.substr(0, 252) + "b"},
+      {"a two-byte character over it", Typing{}(kLeft)(Key::Unicode(U'\u00E9')).keys, EditResult::kEdited,
+       line.substr(0, 252) + "\xC3\xA9"},
+      {"another three-byte character over it", Typing{}(kLeft)(Key::Unicode(U'\u2605')).keys, EditResult::kEdited,
+       line.substr(0, 252) + "\xE2\x98\x85"},
+      {"a three-byte character over a byte", Typing{}(kHome)(Key::Unicode(U'\u2605')).keys, EditResult::kRefused,
+       line},
+      {"in insert mode nothing is written over", Typing{}(kLeft)(kIns)("b").keys, EditResult::kRefused, line},
+  };
+  for (const auto& c : kCases) {
+    LineEditor editor;
+    editor.Clear();
+    const std::vector<Key> filled = Typing{}(std::string(252, 'a'))(Key::Unicode(U'\u20AC')).keys;
+    for (Key key : filled) editor.Apply(key);
+    ASSERT_EQ(editor.text(), line);
+    EditResult last = EditResult::kIgnored;
+    for (const Key& key : c.keys) last = editor.Apply(key);
+    EXPECT_EQ(last, c.result) << c.what;
+    EXPECT_EQ(editor.text(), c.text) << c.what;
+  }
+}
+
+// A filter refuses the keys whose characters the line may not hold; the
+// editing keys, Tab and the space of Right are never filtered.
+TEST(LineEditor, AFilterRefusesCharacters) {
+  LineEditor editor;
+  editor.set_filter([](const Key& key) { return !key.is_unicode() && key.code != '!'; });
+  editor.Clear();
+  EXPECT_EQ(editor.Apply(Key::Char('a')), EditResult::kEdited);
+  EXPECT_EQ(editor.Apply(Key::Char('!')), EditResult::kRefused);
+  EXPECT_EQ(editor.Apply(Key::Unicode(U'\u00E9')), EditResult::kRefused);
+  EXPECT_EQ(editor.Apply(kTab), EditResult::kEdited);
+  EXPECT_EQ(editor.Apply(kRight), EditResult::kEdited);
+  EXPECT_EQ(editor.Apply(kHome), EditResult::kEdited);
+  EXPECT_EQ(editor.Apply(Key::Char('b')), EditResult::kEdited);
+  EXPECT_EQ(editor.text(), "b        ");
+  EXPECT_EQ(editor.cursor(), 1u);
+}
+
 // ---- The answer ----
 
 TEST(LineEntryAnswer, Rules) {
@@ -280,6 +331,38 @@ TEST(LineEntryPaste, APasteOfAnyLengthIsAnsweredAtOnce) {
     EXPECT_EQ(run.host.read_file("AUTOEXE.BAT"),
               "CLS\r\nedit " + std::string(kMaxLineLength, 'p') + "\r\necho Type X to Return to Main Menu\r\n");
   }
+}
+
+// A key refused for its character beeps and says why on row 25 until the
+// next key; row 25 is as it was again then, and once the entry is left.
+TEST(LineEntryRefusal, ARefusedCharacterSaysWhyOnRow25UntilTheNextKey) {
+  const auto row25 = [](const TextScreen& screen) { return screen.row_text(25, 1, 80); };
+  PromptRun typed(Typing{}("a").keys);
+  typed.host.shell = CommandShell::kCmd;
+  ASSERT_FALSE(typed.Run().has_value());
+  const std::string before = row25(typed.host.screen_when_exhausted());
+
+  PromptRun refused(Typing{}("a!").keys);
+  refused.host.shell = CommandShell::kCmd;
+  ASSERT_FALSE(refused.Run().has_value());
+  const TextScreen& shown = refused.host.screen_when_exhausted();
+  EXPECT_EQ(shown.row_text(1, 1, 7), "edit? a");
+  EXPECT_NE(shown.at(1, 8).ch, std::uint8_t{'!'});
+  EXPECT_EQ(row25(shown).rfind("cmd.exe may expand !", 0), 0u) << row25(shown);
+  for (int col = 1; col <= 80; ++col) EXPECT_TRUE(shown.at(25, col).fg == 0 && shown.at(25, col).bg == 7) << col;
+  EXPECT_EQ(refused.Beeps(), 1);
+  EXPECT_EQ(row25(refused.host.screen()), before) << "put back once the entry is left";
+
+  PromptRun next(Typing{}("a!b").keys);
+  next.host.shell = CommandShell::kCmd;
+  ASSERT_FALSE(next.Run().has_value());
+  EXPECT_EQ(next.host.screen_when_exhausted().row_text(1, 1, 8), "edit? ab");
+  EXPECT_EQ(row25(next.host.screen_when_exhausted()), before);
+
+  // A refusal for the length says nothing there.
+  PromptRun full(Typing{}(std::string(kMaxLineLength + 1, 'a')).keys);
+  ASSERT_FALSE(full.Run().has_value());
+  EXPECT_EQ(row25(full.host.screen_when_exhausted()), before);
 }
 
 // Refusals that come once the last beep has ended beep again; those during

@@ -103,6 +103,40 @@ TEST(CheckMenu, NamesTheTraps) {
   }
 }
 
+// An entry whose prompted command ends where the answer needs care: one
+// warning that says what will happen to the answer.
+TEST(CheckMenu, WarnsWhereTheAnswerGoesInsideAQuoteOrWhereNothingIsSafe) {
+  const struct {
+    std::string line;
+    CommandShell shell;
+    std::string warning;  // a phrase of it; empty: no warning
+  } kCases[] = {
+      {"Ed-,edit", CommandShell::kPosix, ""},
+      {"Msg-,echo \"Hello", CommandShell::kPosix, "ends inside \"...\": the answer is written as text of that quote"},
+      {"Msg-,echo 'Hello", CommandShell::kPosix, "ends inside '...'"},
+      {"Msg-,echo Hello\\", CommandShell::kPosix, "the space before the answer is escaped"},
+      {"Msg-,echo `cat", CommandShell::kPosix, "inside `...`: no quoting is safe there"},
+      {"Msg-,echo ${x:-", CommandShell::kPosix, "inside ${...}"},
+      {"Msg-,echo 'Hello,X", CommandShell::kPosix, "ends inside '...'"},
+      // The answer goes to "more", past the open quote: only the comma's own
+      // warning. To the title, which is never run: only that warning.
+      {"Msg-,echo 'Hello,more", CommandShell::kPosix, "a comma inside quotes cuts a command in two"},
+      {"Msg\"-", CommandShell::kPosix, "the answer is appended to the title"},
+      {"Msg-,echo \"Hello", CommandShell::kCmd, "ends inside \"...\""},
+      {"Msg-,echo 'Hello", CommandShell::kCmd, ""},
+      {"Msg-,echo 100%", CommandShell::kCmd, "refuses % in the answer"},
+      {"Msg-,dir | findstr", CommandShell::kCmd, "read twice"},
+      {"Msg-,echo Hi!", CommandShell::kCmd, "refuses ^"},
+  };
+  for (const auto& c : kCases) {
+    const MenuCheck check = CheckMenu(c.line + "\r\n", true, c.shell);
+    EXPECT_EQ(check.warnings, c.warning.empty() ? 0 : 1) << check.report;
+    if (!c.warning.empty()) {
+      EXPECT_NE(check.report.find(c.warning), std::string::npos) << check.report;
+    }
+  }
+}
+
 TEST(CheckMenu, SaysWhichLineEndsItRead) {
   const struct {
     const char* bytes;

@@ -56,6 +56,16 @@ std::string NativeDriveC(const std::string& current_directory);
 // Any other value is silent. Never prints anything.
 std::unique_ptr<HostSpeaker> MakeSpeaker(std::string_view setting);
 
+// The calling script of this platform: X.BAT under cmd.exe on Windows,
+// shell/kestrilon.sh elsewhere.
+constexpr CommandShell NativeCommandShell() {
+#if defined(_WIN32)
+  return CommandShell::kCmd;
+#else
+  return CommandShell::kPosix;
+#endif
+}
+
 // The real machine, put together from its parts: the terminal, a speaker,
 // the files and the steady clock.
 class RealHost : public Host {
@@ -66,15 +76,7 @@ class RealHost : public Host {
   Speaker& speaker() override { return speaker_; }
   Files& files() override { return files_; }
   Micros now() override { return SteadyNow(); }
-  // The calling script of this platform: X.BAT under cmd.exe on Windows,
-  // shell/kestrilon.sh elsewhere.
-  CommandShell command_shell() const override {
-#if defined(_WIN32)
-    return CommandShell::kCmd;
-#else
-    return CommandShell::kPosix;
-#endif
-  }
+  CommandShell command_shell() const override { return NativeCommandShell(); }
 
  private:
   Terminal& terminal_;

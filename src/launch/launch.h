@@ -22,6 +22,8 @@ int LaunchSelected(Machine& m);
 int QuitToDos(Machine& m);
 
 void PromptParameter(Machine& m);
-Answer LineEntry(Machine& m);
+// Reads the answer for `place`: keys whose characters cannot reach the
+// command there as typed are refused.
+Answer LineEntry(Machine& m, const AnswerPlace& place);
 
 }  // namespace kestrilon

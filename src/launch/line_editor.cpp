@@ -76,7 +76,7 @@ std::size_t LineEditor::NextWordStart() const {
 EditResult LineEditor::Apply(Key key) {
   // Enter, Esc, the cursor keys and Ctrl+End put the line back in overtype
   // mode before they act; Backspace, Del, Ins and Tab leave the mode alone.
-  if (key.is_unicode()) return Write(key.text(), 1);
+  if (key.is_unicode()) return accepts_ && !accepts_(key) ? EditResult::kRefused : Write(key.text(), 1);
   if (!key.extended()) {
     switch (key.code) {
       case kKeyCtrlC.code:
@@ -97,6 +97,7 @@ EditResult LineEditor::Apply(Key key) {
         return Write(" ", kTabWidth - cursor_ % kTabWidth);
       default:
         if (key.code < kFirstPrintable) return EditResult::kIgnored;
+        if (accepts_ && !accepts_(key)) return EditResult::kRefused;
         return Write(std::string(1, static_cast<char>(key.code)), 1);
     }
   }

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/key.h"
@@ -22,13 +24,19 @@ inline constexpr std::size_t kMaxLineLength = 255;
 enum class EditResult {
   kIgnored,   // a key the line entry has no use for: nothing changed
   kEdited,    // the line, the cursor or the mode may have changed
-  kRefused,   // the key would make the line longer than 255: line and cursor unchanged, beep
+  kRefused,   // the key would make the line longer than 255, or is a character the
+              // line may not hold: line and cursor unchanged, beep
   kAccepted,  // Enter
   kBreak,     // Ctrl+C (or Ctrl+Break)
 };
 
 class LineEditor {
  public:
+  // Which typed characters (printable keys and Unicode keys) the line may
+  // hold; the others are refused. Every one, when none is given.
+  using CharacterFilter = std::function<bool(const Key& key)>;
+  void set_filter(CharacterFilter accepts) { accepts_ = std::move(accepts); }
+
   // Starts an empty line in overtype mode, cursor at its start.
   void Clear();
   EditResult Apply(Key key);
@@ -57,6 +65,7 @@ class LineEditor {
   std::vector<std::size_t> starts_;  // where each character starts in text_
   std::size_t cursor_ = 0;
   bool insert_ = false;
+  CharacterFilter accepts_;
 };
 
 // The answer an accepted line gives: leading spaces skipped; a double quote

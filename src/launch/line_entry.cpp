@@ -110,12 +110,54 @@ class VisibleCursor {
   TextScreen& screen_;
 };
 
+// Why a character key was refused, shown on row 25 (which the line never
+// reaches) until the next key: the row's cells are put back then, and when
+// the entry ends.
+class RefusalNote {
+ public:
+  explicit RefusalNote(Machine::WithoutStep io) : io_(io) {}
+  ~RefusalNote() { Clear(); }
+  RefusalNote(const RefusalNote&) = delete;
+  RefusalNote& operator=(const RefusalNote&) = delete;
+
+  void Show(std::string_view reason) {
+    Clear();
+    for (int col = 1; col <= TextScreen::kCols; ++col) saved_.push_back(io_.screen().at(kNoteRow, col));
+    Cell cell = io_.BlankCell();
+    for (int col = 1; col <= TextScreen::kCols; ++col) {
+      const std::size_t at = static_cast<std::size_t>(col - 1);
+      cell.ch = at < reason.size() ? static_cast<std::uint8_t>(reason[at]) : std::uint8_t{' '};
+      io_.screen().set(kNoteRow, col, cell);
+    }
+  }
+
+  void Clear() {
+    for (std::size_t i = 0; i < saved_.size(); ++i) io_.screen().set(kNoteRow, static_cast<int>(i) + 1, saved_[i]);
+    saved_.clear();
+  }
+
+ private:
+  static constexpr int kNoteRow = TextScreen::kRows;
+  Machine::WithoutStep io_;
+  std::vector<Cell> saved_;
+};
+
 }  // namespace
 
-Answer LineEntry(Machine& m) {
+Answer LineEntry(Machine& m, const AnswerPlace& place) {
   Machine::WithoutStep io = m.without_step();
   VisibleCursor cursor(io.screen());
   LineEditor editor;
+  // A key whose character the answer cannot carry as typed is refused like
+  // a 256th byte: one the batch file's encoding does not hold, or one that
+  // has a meaning at the end of the command that no quoting takes away.
+  const Terminal& terminal = m.host.terminal();
+  const auto why_not = [&terminal, &place](const Key& key) -> std::string_view {
+    if (!terminal.carries_typed(key)) return "The batch file cannot hold this character as typed";
+    return key.is_unicode() ? std::string_view() : RefusalReason(place, static_cast<char>(key.code));
+  };
+  editor.set_filter([&why_not](const Key& key) { return why_not(key).empty(); });
+  RefusalNote note(io);
   // A key refused while the last refusal beep still sounds is refused
   // silently: beeps never queue, so a long paste is answered at once (one
   // beep, the first 255 characters kept) instead of a beep per extra key.
@@ -127,7 +169,11 @@ Answer LineEntry(Machine& m) {
     echo.Draw(editor);
     EditResult result = EditResult::kEdited;
     while (result != EditResult::kAccepted) {
-      result = editor.Apply(io.ReadKey());
+      const Key key = io.ReadKey();
+      note.Clear();
+      result = editor.Apply(key);
+      const bool character = key.is_unicode() || (!key.extended() && key.code >= ' ');
+      if (result == EditResult::kRefused && character && !why_not(key).empty()) note.Show(why_not(key));
       if (result == EditResult::kRefused && m.host.now() >= beep_end) {
         io.PlayTone(kBeepHz, kBeepMicros);
         beep_end = m.tone_end();

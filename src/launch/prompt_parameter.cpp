@@ -41,12 +41,16 @@ void PromptParameter(Machine& m) {
   if (end_field == 0) return;
   std::string& command = m.state.menu.Field(entry, end_field - 1);
   m.PrintMenuText(command);
-  const Answer answer = LineEntry(m);
+  // The answer is written for the context the command leaves the shell in
+  // (a title is never written to the batch file: nothing is open after it).
+  const AnswerPlace place = PlaceAfter(end_field - 1 == 1 ? std::string_view() : std::string_view(command),
+                                       m.host.command_shell());
+  const Answer answer = LineEntry(m, place);
   // A help screen asked for while the line was typed takes over here, before
   // anything is appended.
   m.Step();
   command += ' ';
-  command += AnswerAsWords(answer, m.host.command_shell());
+  command += AnswerAsWords(answer, place);
 }
 
 }  // namespace kestrilon

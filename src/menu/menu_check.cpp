@@ -8,6 +8,7 @@
 #include "menu/load_menu_file.h"
 #include "menu/menu_lines.h"
 #include "menu/menu_traps.h"
+#include "menu/shell_context.h"
 #include "platform/host.h"
 #include "platform/utf8.h"
 
@@ -57,9 +58,38 @@ std::string Printable(std::string_view text, TextEncoding encoding) {
   return out + "\"";
 }
 
+// What happens to a typed answer appended to `command`, where the end of
+// the command asks for care; empty where the answer is plain words.
+std::string AnswerContextWarning(std::string_view command, CommandShell shell) {
+  if (shell == CommandShell::kCmd) {
+    const CmdEnd end = CmdContextAtEnd(command);
+    if (end.quoted) return "the command ends inside \"...\": the answer is written as text of that open quote";
+    if (end.percent_open) return "the command holds a % that no % closes: the prompt refuses % in the answer";
+    if (end.reparsed) return "the command is read twice (a pipe or CALL): the prompt refuses % and ^ in the answer";
+    if (end.holds_bang)
+      return "the command holds a !: the prompt refuses ^ in the answer (delayed expansion would take it out)";
+    return {};
+  }
+  const PosixEnd end = PosixContextAtEnd(command);
+  switch (end.context) {
+    case PosixContext::kDoubleQuoted:
+      return "the command ends inside \"...\": the answer is written as text of that quote, which stays open";
+    case PosixContext::kSingleQuoted:
+      return "the command ends inside '...': the answer is written as text of that quote, which stays open";
+    case PosixContext::kAfterBackslash:
+      return "the command ends in \\: the space before the answer is escaped, so its first word joins the command's last";
+    case PosixContext::kNoSafeForm:
+      return "the command ends inside " + std::string(end.open) +
+             ": no quoting is safe there, so the prompt takes only letters, digits, blanks and + , - . / : @ _";
+    case PosixContext::kPlain:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
-MenuCheck CheckMenu(std::string_view bytes, bool whole) {
+MenuCheck CheckMenu(std::string_view bytes, bool whole, CommandShell shell) {
   MenuCheck check;
   MenuTable table;
   StringFile file(bytes);
@@ -120,6 +150,10 @@ MenuCheck CheckMenu(std::string_view bytes, bool whole) {
         warn("the title holds \"-\" but all nine command fields are taken, so no parameter is asked for");
       else
         check.report += "  asks for a parameter, appended to " + printable(table.Field(entry, free_field - 1)) + "\n";
+      if (free_field > kFirstCommandField) {
+        const std::string answer_warning = AnswerContextWarning(table.Field(entry, free_field - 1), shell);
+        if (!answer_warning.empty()) warn(answer_warning);
+      }
     }
     for (const std::string& trap : EntryTraps(table, entry, lines.at(entry - 1), printable)) warn(trap);
   }

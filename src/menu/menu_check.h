@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host.h"
+
 namespace kestrilon {
 
 class InputFile;
@@ -19,7 +21,9 @@ struct MenuCheck {
 // `bytes` is the content of the menu file: all of it when `whole`, else its
 // start (at least kMaxMenuTextBytes and a little more, all that the
 // program reads), and then lines beyond the 60th are counted as "more than".
-MenuCheck CheckMenu(std::string_view bytes, bool whole = true);
+// `shell` is the one the batch files are written for, which decides where a
+// typed answer needs care.
+MenuCheck CheckMenu(std::string_view bytes, bool whole = true, CommandShell shell = CommandShell::kPosix);
 
 // Reads the start of `file` that the program's reading can look at (no more
 // than kMaxMenuReadBytes and one byte, to tell whether the file goes on)

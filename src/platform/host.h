@@ -62,6 +62,13 @@ class Terminal {
   // user still reads it on the normal screen. False when the text could not
   // be written (a closed pipe, a full disk).
   virtual bool write_stdout(std::string_view text) = 0;
+
+  // Whether the calling script's shell reads the character of `key` (an
+  // ordinary key: its code page 437 byte; a Unicode key: its UTF-8) as the
+  // character typed, when those bytes are written into a batch file. The
+  // parameter prompt refuses the keys it does not carry rather than hand the
+  // command a different character. ASCII is carried everywhere.
+  virtual bool carries_typed(const Key& key) const = 0;
 };
 
 class Speaker {

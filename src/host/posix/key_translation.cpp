@@ -139,12 +139,12 @@ std::optional<Key> TranslateCharacter(char32_t ch, TypedText typed) {
     default:
       break;
   }
-  if (typed == TypedText::kUnicode && ch >= 0x80) {
-    if (ch < 0xA0 || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
-    return Key::Unicode(ch);
-  }
+  if (ch >= 0x80 && (ch < 0xA0 || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))) return std::nullopt;
+  if (typed == TypedText::kUnicode && ch >= 0x80) return Key::Unicode(ch);
   if (auto byte = Cp437FromUnicode(ch)) return Key::Char(*byte);
-  return std::nullopt;
+  // A character the code page lacks is still a key, so that the prompt can
+  // refuse it instead of losing it without a sign.
+  return Key::Unicode(ch);
 }
 
 // The length of the escape sequence at events[at] (which is Esc), or 0 when

@@ -42,7 +42,8 @@ std::optional<Key> TranslateKeyCode(int code, const RuntimeKeyCodes& runtime);
 
 // How typed characters beyond ASCII become keys.
 enum class TypedText {
-  kCodePage437,  // the code page 437 byte of the character; others are dropped
+  kCodePage437,  // the code page 437 byte of the character; others are Unicode keys,
+                 // which the parameter prompt refuses and a quick search never finds
   kUnicode,      // a Unicode key of the character (a UTF-8 locale)
 };
 

@@ -222,6 +222,7 @@ bool TerminalHost::open_tty(std::string& why_not) {
   // ASCII are the characters themselves, not their code page 437 bytes.
   const char* codeset = nl_langinfo(CODESET);
   typed_text_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? TypedText::kUnicode : TypedText::kCodePage437;
+  locale_is_cp437_ = codeset != nullptr && (std::strcmp(codeset, "IBM437") == 0 || std::strcmp(codeset, "CP437") == 0);
 
   tty_in_ = std::fopen("/dev/tty", "re");
   if (tty_in_ == nullptr) {
@@ -389,6 +390,14 @@ void TerminalHost::restore() {
 void TerminalHost::attach(const TextScreen& screen) {
   screen_ = &screen;
   layout_dirty_ = true;
+}
+
+// A UTF-8 locale's shell reads the UTF-8 of Unicode keys; a code page 437
+// locale's the bytes of ordinary keys; any other locale's only ASCII (its
+// bytes beyond ASCII are other characters than the code page's).
+bool TerminalHost::carries_typed(const Key& key) const {
+  if (key.is_unicode()) return typed_text_ == TypedText::kUnicode;
+  return key.code < 0x80 || locale_is_cp437_;
 }
 
 bool TerminalHost::write_stdout(std::string_view text) {

@@ -67,6 +67,7 @@ class TerminalHost : public Terminal {
   void discard_keys() override;
   bool stdin_is_console() override { return stdin_is_console_; }
   bool stdout_is_console() override { return stdout_is_console_; }
+  bool carries_typed(const Key& key) const override;
   bool write_stdout(std::string_view text) override;
 
   // Gives the terminal back as it was (normal screen, cursor shown, the
@@ -144,6 +145,9 @@ class TerminalHost : public Terminal {
   // line-drawing or ASCII forms.
   bool narrow_locale_ = false;
   TypedText typed_text_ = TypedText::kCodePage437;
+  // The locale's character set is code page 437 itself: its bytes beyond
+  // ASCII are what the shell reads.
+  bool locale_is_cp437_ = false;
   bool layout_dirty_ = true;
   int window_rows_ = 0;
   int window_cols_ = 0;

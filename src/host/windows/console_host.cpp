@@ -241,6 +241,27 @@ void ConsoleHost::attach(const TextScreen& screen) {
   renderer_.invalidate();
 }
 
+// cmd.exe reads a batch file in the console's code page. A code page 437
+// byte is carried when that code page has the same character at the same
+// byte (code page 437 itself, and the letters several others share); never
+// in a double-byte code page, whose lead bytes join the byte after them. A
+// Unicode key has no code page 437 byte at all.
+bool ConsoleHost::carries_typed(const Key& key) const {
+  if (key.is_unicode()) return false;
+  if (key.code < 0x80) return true;
+  const UINT code_page = GetConsoleOutputCP();
+  if (code_page == 437) return true;
+  CPINFO info{};
+  if (code_page == 0 || !GetCPInfo(code_page, &info) || info.MaxCharSize != 1) return false;
+  const char32_t glyph = Cp437Glyph(key.code);
+  if (glyph > 0xFFFF) return false;
+  const wchar_t wide = static_cast<wchar_t>(glyph);
+  char byte = 0;
+  BOOL substituted = FALSE;
+  const int written = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, &wide, 1, &byte, 1, nullptr, &substituted);
+  return written == 1 && !substituted && static_cast<unsigned char>(byte) == key.code;
+}
+
 bool ConsoleHost::write_stdout(std::string_view text) {
   if (stdout_is_console_ && !restored_) {
     kept_stdout_.append(text);

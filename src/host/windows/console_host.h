@@ -61,6 +61,7 @@ class ConsoleHost : public Terminal {
   bool stdin_is_console() override { return stdin_is_console_; }
   bool stdout_is_console() override { return stdout_is_console_; }
   bool write_stdout(std::string_view text) override;
+  bool carries_typed(const Key& key) const override;
 
   // Makes the user's screen buffer active again, closes the host's own and
   // gives the input back its modes, then writes the text kept by

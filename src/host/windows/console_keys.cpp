@@ -54,12 +54,16 @@ std::optional<Key> TranslateConsoleKey(const ConsoleKeyEvent& event) {
     if (alt_only) {
       if (auto code = AltCode(event.character)) return Key::Extended(*code);
     }
-    // A surrogate is half of a character beyond the code page: dropped.
-    if (event.character >= 0xD800 && event.character <= 0xDFFF) return std::nullopt;
+    // A character beyond the code page is a Unicode key, so that the prompt
+    // can refuse it instead of losing it without a sign. One beyond the
+    // 16-bit plane comes as two halves: the first stands for it, as the
+    // replacement character, and the second is dropped.
+    if (event.character >= 0xD800 && event.character <= 0xDBFF) return Key::Unicode(0xFFFD);
+    if (event.character >= 0xDC00 && event.character <= 0xDFFF) return std::nullopt;
     if (event.character == u'\n') return kKeyEnter;  // Ctrl+Enter types LF
     if (event.character == 127) return kKeyBackspace;
     if (auto byte = Cp437FromUnicode(event.character)) return Key::Char(*byte);
-    return std::nullopt;
+    return Key::Unicode(event.character);
   }
 
   for (const ExtendedKey& key : kExtendedKeys) {

@@ -45,14 +45,16 @@ fi
 wait_text cmd "KX-READY>" 10 || fail "cmd did not come back to its prompt"
 
 # The parameter entry: cmd's metacharacters and % in the answer reach echo
-# as typed; nothing is run besides, nothing redirected, nothing expanded.
+# as written (each word holding a metacharacter in double quotes); nothing
+# is run besides, nothing redirected, nothing expanded. A ! is refused at
+# the prompt (delayed expansion would expand it).
 keys cmd X Enter
 wait_screen cmd "$START" -- --menu "$home/MENU.DAT" --software-blink --default-is-black || fail "X again: menu differs"
 keys cmd Down Enter
 sleep 1
-keys cmd -l 'a & echo INJECTED %OS% >x.txt'
+keys cmd -l 'a & echo INJECTED %OS% !OS! >x.txt'
 keys cmd Enter
-if wait_text cmd "a & echo INJECTED %OS% >x.txt" 20; then
+if wait_text cmd 'a "&" echo INJECTED %OS% OS ">x.txt"' 20; then
   pass "the typed answer reaches the command literally"
 else
   fail "answer not echoed as typed: $(pane_text cmd | grep -v '^$' | tail -4)"

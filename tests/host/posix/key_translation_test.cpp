@@ -17,6 +17,7 @@ constexpr Key Ext(std::uint8_t scan_code) { return Key::Extended(scan_code); }
 
 std::string Show(const std::optional<Key>& key) {
   if (!key) return "none";
+  if (key->is_unicode()) return "unicode " + std::to_string(key->unicode);
   return key->extended() ? "ext " + std::to_string(key->scan) : "char " + std::to_string(key->code);
 }
 
@@ -31,7 +32,8 @@ TEST(KeyTranslation, TypedCharacters) {
       {0x7F, kKeyBackspace},      {U'\t', kKeyTab},           {0x1B, kKeyEsc},
       {0x03, kKeyCtrlC},          {0x01, Key::Char(1)},       {0x00, Ext(3)},
       {U'\u00E9', Key::Char(130)}, {U'\u263A', Key::Char(1)}, {U'\u2588', Key::Char(219)},
-      {U'\u20AC', std::nullopt},  {U'\u4E2D', std::nullopt},
+      // Characters beyond the code page are Unicode keys, for the prompt to refuse.
+      {U'\u20AC', Key::Unicode(U'\u20AC')}, {U'\u4E2D', Key::Unicode(U'\u4E2D')}, {0x85, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Show(TranslateCharacter(c.typed)), Show(c.key)) << "U+" << std::hex << static_cast<int>(c.typed);
@@ -127,7 +129,7 @@ TEST(KeyTranslation, WhatFollowsAnEsc) {
       {"an unknown SS3 key", {E::Char(27), E::Char('O'), E::Char('x'), E::Char('b')}, {Key::Char('b')}},
       {"a control sequence with no parameters", {E::Char(27), E::Char('['), E::Char('Z')}, {}},
       {"a resize between keys", {E::Char('q'), E::Code(KEY_RESIZE), E::Char('r')}, {Key::Char('q'), Key::Char('r')}},
-      {"a character outside the code page", {E::Char(0x20AC), E::Char('b')}, {Key::Char('b')}},
+      {"a character outside the code page", {E::Char(0x20AC), E::Char('b')}, {Key::Unicode(U'\u20AC'), Key::Char('b')}},
   };
   for (const Case& c : cases) {
     KeyList keys;
