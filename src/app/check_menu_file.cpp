@@ -21,7 +21,7 @@ MenuFileCheck ReadMenuFileCheck(const std::string& path) {
   std::unique_ptr<InputFile> input;
   int failure = files.open_for_reading(place.name, input);
   MenuFileCheck result;
-  if (failure == 0) result.check = CheckMenuInput(*input);
+  if (failure == 0) result.check = CheckMenuInput(*input, NativeCommandShell());
   result.error = failure != 0 ? failure : result.check.error;
   result.file_failure = files.last_failure();
   return result;

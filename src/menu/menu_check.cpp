@@ -160,7 +160,7 @@ MenuCheck CheckMenu(std::string_view bytes, bool whole, CommandShell shell) {
   return check;
 }
 
-MenuCheck CheckMenuInput(InputFile& file) {
+MenuCheck CheckMenuInput(InputFile& file, CommandShell shell) {
   // The reading ends within kMaxMenuReadBytes: its lines are all read by
   // then, or the file is refused at the byte after them.
   constexpr std::size_t kEnoughBytes = kMaxMenuReadBytes + 1;
@@ -177,7 +177,7 @@ MenuCheck CheckMenuInput(InputFile& file) {
     }
     bytes.append(buffer, got);
   }
-  return CheckMenu(bytes, whole);
+  return CheckMenu(bytes, whole, shell);
 }
 
 }  // namespace kestrilon

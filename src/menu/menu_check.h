@@ -28,6 +28,6 @@ MenuCheck CheckMenu(std::string_view bytes, bool whole = true, CommandShell shel
 // Reads the start of `file` that the program's reading can look at (no more
 // than kMaxMenuReadBytes and one byte, to tell whether the file goes on)
 // and checks it. A failed read gives its error and no report.
-MenuCheck CheckMenuInput(InputFile& file);
+MenuCheck CheckMenuInput(InputFile& file, CommandShell shell = CommandShell::kPosix);
 
 }  // namespace kestrilon
