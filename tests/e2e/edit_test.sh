@@ -7,7 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 
 EXAMPLE=$KSRC/examples/MENU.DAT
-CLEAN='Alpha,echo a\r\nBravo,echo b\r\n'
+CLEAN='Alpha,echo a\r\nBRAVO,echo b\r\n'
 WARNED='Alpha,echo a\r\nlower\r\n'
 BIN=$TMPROOT/bin
 mkdir -p "$BIN"

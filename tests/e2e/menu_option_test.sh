@@ -14,7 +14,7 @@ QUIT_FILE='cls\r\necho Type X to return to Main Menu\r\n'
 setup() {
   mkdir -p "$1/state" "$1/menus"
   printf 'Wrong,echo wrong\r\n' >"$1/state/MENU.DAT"
-  printf 'Alpha,echo alpha\r\nBravo,echo bravo\r\n' >"$1/menus/menu.dat"
+  printf 'Alpha,echo alpha\r\nBRAVO,echo bravo\r\n' >"$1/menus/menu.dat"
 }
 
 # nothing_beside NAME DIR: no batch file was written in the menu's folder.
