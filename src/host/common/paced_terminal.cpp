@@ -101,13 +101,14 @@ void PacedTerminal::discard_keys() {
 
 void PacedTerminal::wait_and_read(Micros timeout) {
   device_->wait(timeout);
-  read_keys();
   // A window changed under the screen is laid out again at once, whether or
-  // not this wait paints.
+  // not this wait paints, and before the keys that came with the change
+  // are read (a key is taken only where it is seen).
   if (device_->draws() && (device_->layout_lost() || device_->size() != window_)) {
     layout_dirty_ = true;
     paint(clock_());
   }
+  read_keys();
 }
 
 void PacedTerminal::read_keys() {
