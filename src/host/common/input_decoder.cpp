@@ -1,5 +1,6 @@
 #include "host/common/input_decoder.h"
 
+#include <string>
 #include <utility>
 
 #include "host/common/mouse_report.h"
@@ -48,7 +49,8 @@ Sequence StringAt(std::span<const InputEvent> events, std::size_t at, bool final
 // parameters that a function key interrupts was cut short on its way
 // (nobody types Esc [ 1 together); it is dropped as far as it goes.
 Sequence SequenceAt(std::span<const InputEvent> events, std::size_t at, bool final) {
-  if (at + 1 == events.size() || !Plain(events, at + 1)) return {};  // a lone Esc: curses waited for more
+  if (at + 1 == events.size()) return final ? Sequence{} : Sequence{0, true};
+  if (!Plain(events, at + 1)) return {};
   const int introducer = events[at + 1].value;
   if (introducer == 'O') {
     if (at + 2 == events.size()) return final ? Sequence{} : Sequence{0, true};
@@ -74,14 +76,24 @@ bool UnfinishedX10Report(std::span<const InputEvent> events, std::size_t at) {
   return Plain(events, at + 1) && events[at + 1].value == '[' && Plain(events, at + 2) && events[at + 2].value == 'M';
 }
 
+// The bytes of a control sequence or SS3 key, all of them ASCII.
+std::string SequenceBytes(std::span<const InputEvent> events) {
+  std::string bytes;
+  for (const InputEvent& event : events) {
+    if (!Plain(events, static_cast<std::size_t>(&event - events.data())) || event.value >= 0x80) return {};
+    bytes.push_back(static_cast<char>(event.value));
+  }
+  return bytes;
+}
+
 }  // namespace
 
-std::size_t DecodeInput(std::span<const InputEvent> events, const KeyCodeTranslator& key_codes, KeyList& out,
+std::size_t DecodeInput(std::span<const InputEvent> events, const KeySource& keys, KeyList& out,
                         const ScreenView* mouse_view, TypedText typed, bool final) {
   for (std::size_t i = 0; i < events.size(); ++i) {
     const InputEvent& event = events[i];
     if (event.key_code) {
-      if (auto key = key_codes(event.value)) out.push_back(*key);
+      if (auto key = keys.code(event.value)) out.push_back(*key);
       continue;
     }
     if (!event.invalid && event.value == kEsc) {
@@ -93,6 +105,10 @@ std::size_t DecodeInput(std::span<const InputEvent> events, const KeyCodeTransla
       const Sequence sequence = SequenceAt(events, i, final);
       if (sequence.unfinished) return i;
       if (sequence.length > 0) {
+        if (keys.sequence && !StringIntroducer(events[i + 1].value)) {
+          const std::string bytes = SequenceBytes(events.subspan(i, sequence.length));
+          if (auto key = bytes.empty() ? std::nullopt : keys.sequence(bytes)) out.push_back(*key);
+        }
         i += sequence.length - 1;
         continue;
       }
@@ -104,7 +120,7 @@ std::size_t DecodeInput(std::span<const InputEvent> events, const KeyCodeTransla
 }
 
 void InputDecoder::end_read(Micros now, const ScreenView* mouse_view, KeyList& out) {
-  const std::size_t decoded = DecodeInput(events_, key_codes_, out, mouse_view, typed_, false);
+  const std::size_t decoded = DecodeInput(events_, keys_, out, mouse_view, typed_, false);
   events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(decoded));
   deadline_ = events_.empty() && !multibyte_.pending() ? kNever : now + hold_time_;
 }
@@ -112,7 +128,7 @@ void InputDecoder::end_read(Micros now, const ScreenView* mouse_view, KeyList& o
 void InputDecoder::settle(Micros now, const ScreenView* mouse_view, KeyList& out) {
   if (now < deadline_) return;
   multibyte_.flush(events_);
-  DecodeInput(events_, key_codes_, out, mouse_view, typed_, true);
+  DecodeInput(events_, keys_, out, mouse_view, typed_, true);
   events_.clear();
   deadline_ = kNever;
 }

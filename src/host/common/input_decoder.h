@@ -12,13 +12,16 @@
 // program has no Alt bindings). A byte that is no character in the input's
 // encoding is one replacement character.
 //
+// The function keys arrive as key codes: curses knows their sequences. A
+// sequence that came in pieces is looked up once it is whole (KeySource).
+//
 // A read may end inside a sequence (a slow link splits a report): what is
 // unfinished waits, and the next read completes it, as long as that read
-// comes within the hold time (the escape delay). Once the hold time has
-// passed, it is decoded as it stands: a control sequence with parameters,
-// or a string with content, was cut short on its way and is dropped; Esc [
-// or Esc O alone (and an Esc with the introducer of a string) are keys as
-// typed.
+// comes within the hold time (the escape delay); an Esc that ends a read
+// waits too. Once the hold time has passed, it is decoded as it stands: a
+// control sequence with parameters, or a string with content, was cut short
+// on its way and is dropped; Esc alone, Esc [ or Esc O (and an Esc with the
+// introducer of a string) are keys as typed.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +29,8 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/common/input_event.h"
@@ -37,14 +42,22 @@
 
 namespace kestrilon {
 
-// The key of a function key code; nothing for codes that are no key.
-using KeyCodeTranslator = std::function<std::optional<Key>(int code)>;
+// Where the keys of function key codes and escape sequences come from.
+struct KeySource {
+  // The key of a function key code; nothing for codes that are no key.
+  std::function<std::optional<Key>(int code)> code;
+  // The key a complete escape sequence stands for, for one that reached the
+  // decoder in pieces (a read split it, so curses never saw it whole);
+  // nothing when it names none. May be empty: no sequence is a key.
+  std::function<std::optional<Key>(std::string_view bytes)> sequence;
+};
 
 // Decodes `events` into keys appended to `out`; mouse reports become presses
 // on the cells of `mouse_view` (without one they are dropped). With `final`
-// false, a sequence that the events end in the middle of is left undecoded.
+// false, a sequence that the events end in the middle of is left undecoded,
+// and so is an Esc at their end (the rest of a sequence may follow it).
 // Returns how many events were decoded (all of them when `final`).
-std::size_t DecodeInput(std::span<const InputEvent> events, const KeyCodeTranslator& key_codes, KeyList& out,
+std::size_t DecodeInput(std::span<const InputEvent> events, const KeySource& keys, KeyList& out,
                         const ScreenView* mouse_view, TypedText typed, bool final);
 
 // The decoding of a terminal's input read after read: the bytes and key
@@ -53,8 +66,8 @@ std::size_t DecodeInput(std::span<const InputEvent> events, const KeyCodeTransla
 // next, until the hold time has passed.
 class InputDecoder {
  public:
-  InputDecoder(KeyCodeTranslator key_codes, TypedText typed, Micros hold_time)
-      : key_codes_(std::move(key_codes)), typed_(typed), hold_time_(hold_time) {}
+  InputDecoder(KeySource keys, TypedText typed, Micros hold_time)
+      : keys_(std::move(keys)), typed_(typed), hold_time_(hold_time) {}
 
   void set_typed_text(TypedText typed) { typed_ = typed; }
 
@@ -73,7 +86,7 @@ class InputDecoder {
   void settle(Micros now, const ScreenView* mouse_view, KeyList& out);
 
  private:
-  KeyCodeTranslator key_codes_;
+  KeySource keys_;
   TypedText typed_;
   Micros hold_time_;
   MultibyteInput multibyte_;

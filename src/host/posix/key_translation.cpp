@@ -125,8 +125,8 @@ std::optional<Key> TranslateKeyCode(int code, const RuntimeKeyCodes& runtime) {
 
 void TranslateInput(std::span<const InputEvent> events, const RuntimeKeyCodes& runtime, KeyList& out,
                     const ScreenView* mouse_view, TypedText typed) {
-  DecodeInput(
-      events, [&runtime](int code) { return TranslateKeyCode(code, runtime); }, out, mouse_view, typed, true);
+  const KeySource keys{[&runtime](int code) { return TranslateKeyCode(code, runtime); }, nullptr};
+  DecodeInput(events, keys, out, mouse_view, typed, true);
 }
 
 std::span<const CapabilityKey> ExtendedCapabilityKeys() { return kCapabilityKeys; }

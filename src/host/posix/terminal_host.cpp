@@ -188,8 +188,9 @@ TerminalSettings TerminalSettings::FromEnvironment() {
 TerminalHost::TerminalHost(const TerminalSettings& settings)
     : PacedTerminal(plain_, RendererBlink(settings.blink), SteadyNow),
       settings_(settings),
-      decoder_([this](int code) { return TranslateKeyCode(code, runtime_keys_); }, TypedText::kCodePage437,
-               Micros{settings.escape_delay_ms} * 1000) {}
+      decoder_(KeySource{[this](int code) { return TranslateKeyCode(code, runtime_keys_); },
+                         [this](std::string_view bytes) { return key_of_sequence(bytes); }},
+               TypedText::kCodePage437, Micros{settings.escape_delay_ms} * 1000) {}
 
 std::unique_ptr<TerminalHost> TerminalHost::Open(const TerminalSettings& settings, std::string& why_not) {
   if (ExitRestore::active() != nullptr) {
@@ -441,6 +442,13 @@ bool TerminalHost::read(Micros now, const ScreenView& view, KeyList& keys) {
 }
 
 void TerminalHost::discard_input() { flushinp(); }
+
+// A sequence curses would have taken for a key, had it come in one piece.
+std::optional<Key> TerminalHost::key_of_sequence(std::string_view bytes) const {
+  const int code = key_defined(std::string(bytes).c_str());
+  if (code <= 0) return std::nullopt;
+  return TranslateKeyCode(code, runtime_keys_);
+}
 
 void TerminalHost::handle_signals() {
   const ArrivedSignals arrived = TakeArrivedSignals();

@@ -103,6 +103,7 @@ class TerminalHost : public PacedTerminal, private TerminalDevice {
   RunSink& frame_sink(const ScreenView& view) override;
   void show_frame(const CursorPlacement& placement, const std::optional<TerminalPosition>& at) override;
 
+  std::optional<Key> key_of_sequence(std::string_view bytes) const;
   void handle_signals();
   [[noreturn]] void lost_terminal();
   // Sends a DECSCUSR cursor shape, after curses has written its output.

@@ -51,7 +51,14 @@ class InputDecoding : public ::testing::Test {
   // The keys of `reads`, the decoder asked at every read and long after the
   // last, as the host asks it.
   static KeyList Decode(const std::vector<Read>& reads) {
-    InputDecoder decoder([](int) { return std::optional<Key>{}; }, TypedText::kUnicode, kHold);
+    // The sequences the terminal description names: here Up and F1.
+    const KeySource source{[](int) { return std::optional<Key>{}; },
+                         [](std::string_view bytes) -> std::optional<Key> {
+                           if (bytes == "\033[A") return kKeyUp;
+                           if (bytes == "\033OP") return kKeyF1;
+                           return std::nullopt;
+                         }};
+    InputDecoder decoder(source, TypedText::kUnicode, kHold);
     const ScreenView view = ChooseView(TextScreen{}, 25, 80);
     KeyList keys;
     for (const Read& read : reads) {
@@ -80,7 +87,7 @@ TEST_F(InputDecoding, TerminalStringsAreNeverTyped) {
       {"an APC reply", {{0, "\033_Gi=31;OK\033\\"}}, {}},
       {"a PM string", {{0, "\033^note\033\\"}}, {}},
       {"an SOS string", {{0, "\033Xtext\033\\y"}}, Typed("y")},
-      {"a string cut by another sequence", {{0, "\033]11;rgb\033[A"}}, {}},
+      {"a string cut short by a key", {{0, "\033]11;rgb\033[A"}}, {kKeyUp}},
       {"Esc and ] typed together", {{0, "\033]"}}, {kKeyEsc, Key::Char(']')}},
   });
 }
@@ -103,12 +110,16 @@ TEST_F(InputDecoding, SplitReportsAreJoinedWithinTheEscapeDelay) {
       {"an OSC reply in three reads", {{0, "ab\033]11;rgb:00"}, {3'000, "00/0000"}, {6'000, "/0000\acd"}}, Typed("abcd")},
       {"an X10 report in two reads", {{0, "\033[M"}, {2'000, " !!x"}}, {Key::LeftClick(1, 1), Key::Char('x')}},
       {"a string ended by Esc, then \\ in the next read", {{0, "\033]0;t\033"}, {1'000, "\\k"}}, Typed("k")},
-      {"Esc [ in one read and a final byte in the next", {{0, "\033["}, {1'000, "A"}}, {}},
+      {"an arrow key in two reads", {{0, "\033["}, {1'000, "A"}}, {kKeyUp}},
+      {"F1 in two reads", {{0, "\033O"}, {1'000, "P"}}, {kKeyF1}},
+      {"Esc ending a read, the report in the next", {{0, "\033"}, {2'000, "[<0;30;3M"}}, {Key::LeftClick(3, 30)}},
+      {"an unknown key in two reads is dropped whole", {{0, "\033[1"}, {1'000, "5;2~x"}}, Typed("x")},
       {"a UTF-8 character in two reads", {{0, "\xE2\x82"}, {1'000, "\xAC"}}, {Key::Unicode(U'\u20AC')}},
       // Too late: what was held is decoded as it stood, and what comes after
       // is typed.
       {"a press cut short past the escape delay", {{0, "\033[<0;30;"}, {kHold + 1, "3M"}}, Typed("3M")},
       {"Esc [ past the escape delay", {{0, "\033["}, {kHold, "A"}}, {kKeyEsc, Key::Char('['), Key::Char('A')}},
+      {"Esc alone past the escape delay", {{0, "\033"}, {kHold, "[A"}}, {kKeyEsc, Key::Char('['), Key::Char('A')}},
   });
 }
 
