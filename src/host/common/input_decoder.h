@@ -84,6 +84,12 @@ class InputDecoder {
   Micros deadline() const { return deadline_; }
   // Decodes what waits, once `now` has reached the deadline.
   void settle(Micros now, const ScreenView* mouse_view, KeyList& out);
+  // Throws away what waits (the typed keys are discarded).
+  void discard() {
+    events_.clear();
+    multibyte_ = MultibyteInput{};
+    deadline_ = kNever;
+  }
 
  private:
   KeySource keys_;

@@ -441,7 +441,10 @@ bool TerminalHost::read(Micros now, const ScreenView& view, KeyList& keys) {
   return count > 0 || keys.size() > settled;
 }
 
-void TerminalHost::discard_input() { flushinp(); }
+void TerminalHost::discard_input() {
+  flushinp();
+  decoder_.discard();
+}
 
 // A sequence curses would have taken for a key, had it come in one piece.
 std::optional<Key> TerminalHost::key_of_sequence(std::string_view bytes) const {

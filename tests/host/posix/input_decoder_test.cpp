@@ -143,6 +143,22 @@ TEST_F(InputDecoding, AnInvalidByteIsOneReplacementAndTheRestIsKept) {
   });
 }
 
+TEST_F(InputDecoding, DiscardingThrowsAwayWhatWaits) {
+  InputDecoder decoder(KeySource{[](int) { return std::optional<Key>{}; }, nullptr}, TypedText::kUnicode, kHold);
+  KeyList keys;
+  for (char byte : std::string("a\033[<0;3")) decoder.add_byte(static_cast<std::uint8_t>(byte));
+  decoder.add_byte(0xE2);
+  decoder.end_read(0, nullptr, keys);
+  EXPECT_EQ(keys, Typed("a"));
+  EXPECT_EQ(decoder.deadline(), kHold);
+  decoder.discard();
+  EXPECT_EQ(decoder.deadline(), kNever);
+  decoder.settle(kHold, nullptr, keys);
+  for (char byte : std::string("b")) decoder.add_byte(static_cast<std::uint8_t>(byte));
+  decoder.end_read(kHold, nullptr, keys);
+  EXPECT_EQ(keys, Typed("ab"));
+}
+
 TEST_F(InputDecoding, OnlyTheCarriageReturnIsEnter) {
   Expect({
       {"CR", {{0, "\r"}}, {kKeyEnter}},
