@@ -5,6 +5,7 @@
 // console), which draws nothing and still reads keys.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "host/common/renderer.h"
