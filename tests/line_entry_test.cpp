@@ -62,6 +62,7 @@ TEST(LineEditor, EditingKeys) {
       {"Tab in insert mode inserts", Typing{}("ab")(kHome)(kIns)(kTab).keys, "        ab", 8, true},
       {"ignored: F2, Ctrl+A, an unknown extended key",
        Typing{}("ab")(Key::Extended(scan::kF2))(Key::Char(1))(Key::Extended(scan::kPageUp)).keys, "ab", 2, false},
+      {"ignored: Ctrl+J, a line feed", Typing{}("ab")(Key::Char(10))("c").keys, "abc", 3, false},
       {"code 127 and code 255 are characters", Typing{}(Key::Char(127))(Key::Char(255)).keys, "\x7f\xff", 2,
        false},
   };
@@ -121,6 +122,7 @@ TEST(LineEditor, ResultsOfKeys) {
   EXPECT_EQ(editor.Apply(Key::Char('a')), EditResult::kEdited);
   EXPECT_EQ(editor.Apply(Key::Extended(scan::kF2)), EditResult::kIgnored);
   EXPECT_EQ(editor.Apply(kKeyCtrlC), EditResult::kBreak);
+  EXPECT_EQ(editor.Apply(Key::Char(10)), EditResult::kIgnored);  // a line feed never ends the entry
   EXPECT_EQ(editor.Apply(kEnter), EditResult::kAccepted);
   EXPECT_EQ(editor.text(), "a");
 }

@@ -5,11 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <ctime>
 
-#include "host/posix/key_translation.h"
-#include "host/common/steady_clock.h"
+#include "host/common/typed_character.h"
 
 namespace kestrilon {
 namespace {
@@ -41,38 +38,29 @@ class QuietInput {
 
 }  // namespace
 
-void PlainTty::sleep_until(Micros deadline) const {
+void PlainTty::wait(Micros timeout) {
   const QuietInput quiet(in_fd_);
-  for (Micros now = SteadyNow(); now < deadline && deadline != kNever; now = SteadyNow()) {
-    const Micros left = deadline - now;
-    const timespec pause{static_cast<time_t>(left / 1'000'000), static_cast<long>(left % 1'000'000) * 1000};
-    nanosleep(&pause, nullptr);
-  }
+  const int milliseconds = timeout >= kNever / 2 ? -1 : static_cast<int>((std::max<Micros>(timeout, 0) + 999) / 1000);
+  pollfd fd{in_fd_, POLLIN, 0};
+  // With no terminal (fd -1) poll only sleeps.
+  poll(&fd, 1, milliseconds);
 }
 
-void PlainTty::read_keys(Micros deadline, KeyArrivals& keys) const {
+bool PlainTty::read(Micros /*now*/, const ScreenView& /*view*/, KeyList& keys) {
   // The terminal is in the user's modes: any byte typed is a key.
-  if (in_fd_ < 0) return;
+  if (in_fd_ < 0) return false;
   const QuietInput quiet(in_fd_);
-  for (;;) {
-    const Micros left = deadline == kNever ? -1 : std::max<Micros>(deadline - SteadyNow(), 0);
-    pollfd fd{in_fd_, POLLIN, 0};
-    const int ready = poll(&fd, 1, left < 0 ? -1 : static_cast<int>((left + 999) / 1000));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready > 0 && (fd.revents & POLLIN)) {
-      char bytes[64];
-      const ssize_t count = read(in_fd_, bytes, sizeof bytes);
-      for (ssize_t i = 0; i < count; ++i) {
-        if (auto key = TranslateCharacter(static_cast<unsigned char>(bytes[i]))) {
-          keys.push_back(KeyArrival{*key, !keys.empty()});
-        }
-      }
-    }
-    return;
+  pollfd fd{in_fd_, POLLIN, 0};
+  if (poll(&fd, 1, 0) <= 0 || (fd.revents & POLLIN) == 0) return false;
+  char bytes[64];
+  const ssize_t count = ::read(in_fd_, bytes, sizeof bytes);
+  for (ssize_t i = 0; i < count; ++i) {
+    if (auto key = TranslateCharacter(static_cast<unsigned char>(bytes[i]))) keys.push_back(*key);
   }
+  return count > 0;
 }
 
-void PlainTty::discard_input() const {
+void PlainTty::discard_input() {
   if (in_fd_ >= 0) tcflush(in_fd_, TCIFLUSH);
 }
 

@@ -4,24 +4,24 @@
 // waits for a key, without echo and without waiting for a whole line.
 #pragma once
 
+#include "host/common/plain_device.h"
 #include "platform/host.h"
 #include "platform/key.h"
 
 namespace kestrilon {
 
-class PlainTty {
+class PlainTty : public PlainDevice {
  public:
   // `in_fd` is the terminal's input; -1 when there is none (every wait then
   // only sleeps, and no key ever comes).
   explicit PlainTty(int in_fd) : in_fd_(in_fd) {}
 
-  // Sleeps until `deadline`, typed bytes neither echoed nor shown.
-  void sleep_until(Micros deadline) const;
-  // Waits until a byte is typed or `deadline`, and adds the keys of what was
-  // read to `keys`, each but the first marked as following.
-  void read_keys(Micros deadline, KeyArrivals& keys) const;
-  // Throws away what has been typed and not read.
-  void discard_input() const;
+  // Waits until a byte is typed or `timeout` has passed, typed bytes
+  // neither echoed nor shown.
+  void wait(Micros timeout) override;
+  // Adds the keys of the bytes typed, one a byte.
+  bool read(Micros now, const ScreenView& view, KeyList& keys) override;
+  void discard_input() override;
 
  private:
   int in_fd_;

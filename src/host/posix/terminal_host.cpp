@@ -8,17 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <ctime>
 #include <cwchar>
 #include <exception>
 #include <string>
+#include <utility>
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -26,7 +25,7 @@
 #include "host/common/cp437.h"
 #include "host/common/narrow_glyphs.h"
 #include "host/posix/plain_tty.h"
-#include "host/posix/mouse_report.h"
+#include "host/common/mouse_report.h"
 #include "host/common/restore_at_exit.h"
 #include "host/posix/signals.h"
 #include "host/common/steady_clock.h"
@@ -35,10 +34,6 @@
 
 namespace kestrilon {
 namespace {
-
-constexpr Micros kInputCheckInterval = 1'000;  // collect_keys reads the terminal at most this often
-constexpr Micros kBusyPaintInterval = 16'000;  // and repaints at most this often
-constexpr Micros kBlinkHalfPeriod = 250'000;   // software blink: shown, then hidden, twice a second
 
 using ExitRestore = RestoreAtExit<TerminalHost>;
 
@@ -179,8 +174,11 @@ TerminalSettings TerminalSettings::From(const Settings& settings) {
 }
 
 TerminalHost::TerminalHost(const TerminalSettings& settings)
-    : settings_(settings),
-      renderer_(RendererBlink(settings.blink)) {}
+    : PacedTerminal(plain_, RendererBlink(settings.blink), SteadyNow),
+      settings_(settings),
+      decoder_(KeySource{[this](int code) { return TranslateKeyCode(code, runtime_keys_); },
+                         [this](std::string_view bytes) { return key_of_sequence(bytes); }},
+               TypedText::kCodePage437, Micros{settings.escape_delay_ms} * 1000) {}
 
 std::unique_ptr<TerminalHost> TerminalHost::Open(const TerminalSettings& settings, std::string& why_not) {
   if (ExitRestore::active() != nullptr) {
@@ -212,7 +210,7 @@ void TerminalHost::abandon_start() {
   }
   if (signals_taken_) RemoveSignalHandlers();
   signals_taken_ = false;
-  plain_.emplace(in_fd_);
+  plain_ = PlainTty(in_fd_);
 }
 
 bool TerminalHost::open_tty(std::string& why_not) {
@@ -221,8 +219,9 @@ bool TerminalHost::open_tty(std::string& why_not) {
   // In a UTF-8 locale every character can be typed and shown: keys beyond
   // ASCII are the characters themselves, not their code page 437 bytes.
   const char* codeset = nl_langinfo(CODESET);
-  typed_text_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0 ? TypedText::kUnicode : TypedText::kCodePage437;
+  locale_is_utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
   locale_is_cp437_ = codeset != nullptr && (std::strcmp(codeset, "IBM437") == 0 || std::strcmp(codeset, "CP437") == 0);
+  decoder_.set_typed_text(locale_is_utf8_ ? TypedText::kUnicode : TypedText::kCodePage437);
 
   tty_in_ = std::fopen("/dev/tty", "re");
   if (tty_in_ == nullptr) {
@@ -240,8 +239,7 @@ bool TerminalHost::open_tty(std::string& why_not) {
     why_not = std::string("no terminal: /dev/tty: ") + std::strerror(errno);
     return false;
   }
-  stdin_is_console_ = IsControllingTerminal(STDIN_FILENO);
-  stdout_is_console_ = IsControllingTerminal(STDOUT_FILENO);
+  set_console_streams(IsControllingTerminal(STDIN_FILENO), IsControllingTerminal(STDOUT_FILENO));
   return true;
 }
 
@@ -328,8 +326,8 @@ void TerminalHost::set_up_curses() {
   // toggle), and a write to a terminal costs far more than the frame. One
   // round trip before anything is drawn, and each frame is one write.
   endwin();
-  layout_dirty_ = true;
-  paint(SteadyNow());
+  use_device(*this);
+  paint(now());
   if (mouse_reporting_) {
     std::fputs(kMouseReportingOn, tty_out_);
     std::fflush(tty_out_);
@@ -364,8 +362,9 @@ TerminalHost::~TerminalHost() {
 }
 
 void TerminalHost::restore() {
-  if (plain_) return;
-  plain_.emplace(in_fd_);
+  if (!drives(*this)) return;
+  plain_ = PlainTty(in_fd_);
+  use_device(plain_);
   DisarmCrashRestore();
   if (curses_ != nullptr) {
     if (mouse_reporting_) {
@@ -379,117 +378,21 @@ void TerminalHost::restore() {
   }
   tcsetattr(in_fd_, TCSADRAIN, &saved_modes_);
   RemoveSignalHandlers();
-  if (!kept_stdout_.empty()) {
-    if (std::fwrite(kept_stdout_.data(), 1, kept_stdout_.size(), stdout) != kept_stdout_.size())
-      stdout_failed_ = true;
-    kept_stdout_.clear();
-  }
-  if (std::fflush(stdout) != 0) stdout_failed_ = true;
+  release_kept_stdout();
 }
 
-void TerminalHost::attach(const TextScreen& screen) {
-  screen_ = &screen;
-  layout_dirty_ = true;
-}
+// ---- input -----------------------------------------------------------------
 
 // A UTF-8 locale's shell reads the UTF-8 of Unicode keys; a code page 437
 // locale's the bytes of ordinary keys; any other locale's only ASCII (its
 // bytes beyond ASCII are other characters than the code page's).
 bool TerminalHost::carries_typed(const Key& key) const {
-  if (key.is_unicode()) return typed_text_ == TypedText::kUnicode;
+  if (key.is_unicode()) return locale_is_utf8_;
   return key.code < 0x80 || locale_is_cp437_;
 }
 
-bool TerminalHost::write_stdout(std::string_view text) {
-  if (stdout_is_console_ && !plain_) {
-    kept_stdout_.append(text);
-    return true;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  if (std::fflush(stdout) != 0 || !written) stdout_failed_ = true;
-  return !stdout_failed_;
-}
-
-// ---- input -----------------------------------------------------------------
-
-void TerminalHost::collect_keys(KeyArrivals& out) {
+void TerminalHost::wait(Micros timeout) {
   if (termination_ != 0) throw TerminationRequest{termination_};
-  if (!plain_) {
-    const Micros now = SteadyNow();
-    if (now - last_input_check_ >= kInputCheckInterval) {
-      last_input_check_ = now;
-      poll_once(0);
-    }
-    if (now - last_paint_ >= kBusyPaintInterval) paint(now);
-  }
-  if (!pending_keys_.empty()) {
-    out.insert(out.end(), pending_keys_.begin(), pending_keys_.end());
-    pending_keys_.clear();
-  }
-}
-
-void TerminalHost::wait_for_key(Micros deadline) {
-  if (termination_ != 0) throw TerminationRequest{termination_};
-  if (plain_) {
-    if (pending_keys_.empty()) plain_->read_keys(deadline, pending_keys_);
-    return;
-  }
-  poll_once(0);
-  paint(SteadyNow());
-  while (pending_keys_.empty()) {
-    const Micros now = SteadyNow();
-    if (now >= deadline) break;
-    poll_once(wake_time(now, deadline) - now);
-    paint(SteadyNow());
-  }
-  // The screen is up to date as the wait ends: busy work that follows (a
-  // key's handler) is painted at the next wait, or once it has run for the
-  // busy paint interval, not at its first step.
-  last_input_check_ = last_paint_ = SteadyNow();
-}
-
-void TerminalHost::sleep_until(Micros deadline) {
-  if (termination_ != 0) throw TerminationRequest{termination_};
-  if (plain_) {
-    plain_->sleep_until(deadline);
-    return;
-  }
-  // A wait shorter than the busy paint interval (the click between two
-  // buttons while the grid is drawn) paints like busy work, once the
-  // interval has passed since the last paint: the grid builds up visibly, in
-  // a handful of frames rather than one per button. It paints at once when
-  // a key's result is still to be shown (the second step tone of a key that
-  // moves to the next column), so the tone does not hold the screen back.
-  const Micros start = SteadyNow();
-  const bool paints = keys_unshown_ || deadline - start >= kBusyPaintInterval ||
-                      start - last_paint_ >= kBusyPaintInterval;
-  if (paints) paint(start);
-  for (Micros now = start; now < deadline; now = SteadyNow()) {
-    poll_once(wake_time(now, deadline) - now);
-    if (paints) paint(SteadyNow());
-  }
-  last_input_check_ = SteadyNow();
-  if (paints) last_paint_ = last_input_check_;
-}
-
-void TerminalHost::discard_keys() {
-  pending_keys_.clear();
-  if (plain_) {
-    plain_->discard_input();
-    return;
-  }
-  flushinp();
-}
-
-Micros TerminalHost::wake_time(Micros now, Micros deadline) const {
-  Micros wake = deadline;
-  if (!view_.too_small && renderer_.software_blinking()) {
-    wake = std::min(wake, (now / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod);
-  }
-  return wake;
-}
-
-void TerminalHost::poll_once(Micros timeout) {
   pollfd fds[2] = {{in_fd_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
   timespec pause{};
   timespec* pause_pointer = nullptr;
@@ -507,32 +410,44 @@ void TerminalHost::poll_once(Micros timeout) {
       // Readable with nothing to read is the end of the terminal.
       int waiting = 0;
       if (ioctl(in_fd_, FIONREAD, &waiting) != 0 || waiting <= 0) lost_terminal();
-      read_keys();
+      readable_ = true;
     }
   }
   if (termination_ != 0) throw TerminationRequest{termination_};
 }
 
-void TerminalHost::read_keys() {
+bool TerminalHost::read(Micros now, const ScreenView& view, KeyList& keys) {
+  if (termination_ != 0) throw TerminationRequest{termination_};
+  const ScreenView* mouse_view = mouse_reporting_ ? &view : nullptr;
+  const std::size_t settled = keys.size();
+  decoder_.settle(now, mouse_view, keys);
+  if (!std::exchange(readable_, false)) return keys.size() > settled;
   // Everything that is there, in one go: curses waits the escape delay
   // after a lone Esc, so an Esc followed by anything else here came with it.
-  events_.clear();
-  wint_t value = 0;
-  for (int got; events_.size() < 4096 && (got = wget_wch(stdscr, &value)) != ERR;) {
-    events_.push_back(got == KEY_CODE_YES ? InputEvent::Code(static_cast<int>(value))
-                                          : InputEvent::Char(static_cast<int>(value)));
+  // Bytes, not characters: the decoder makes the characters, so that a byte
+  // the locale's encoding refuses costs that byte alone.
+  int count = 0;
+  for (int got; count < 4096 && (got = wgetch(stdscr)) != ERR; ++count) {
+    if (got >= 0 && got <= 0xFF) {
+      decoder_.add_byte(static_cast<std::uint8_t>(got));
+    } else {
+      decoder_.add_code(got);
+    }
   }
-  typed_.clear();
-  TranslateInput(events_, runtime_keys_, typed_, mouse_reporting_ ? &view_ : nullptr, typed_text_);
-  bool follows = false;
-  for (const Key& key : typed_) {
-    // The notice hides the program: a key would act on something unseen
-    // (Down, Enter would launch blind). Only Esc counts: it leaves the menu.
-    if (view_.too_small && key != kKeyEsc) continue;
-    pending_keys_.push_back(KeyArrival{key, follows});
-    follows = true;
-  }
-  if (!events_.empty() && !view_.too_small) keys_unshown_ = true;
+  decoder_.end_read(now, mouse_view, keys);
+  return count > 0 || keys.size() > settled;
+}
+
+void TerminalHost::discard_input() {
+  flushinp();
+  decoder_.discard();
+}
+
+// A sequence curses would have taken for a key, had it come in one piece.
+std::optional<Key> TerminalHost::key_of_sequence(std::string_view bytes) const {
+  const int code = key_defined(std::string(bytes).c_str());
+  if (code <= 0) return std::nullopt;
+  return TranslateKeyCode(code, runtime_keys_);
 }
 
 void TerminalHost::handle_signals() {
@@ -544,7 +459,7 @@ void TerminalHost::handle_signals() {
     // endwin() resumes as curses documents it: the program's modes, the
     // alternate screen, keypad and cursor state; then everything is redrawn.
     endwin();
-    layout_dirty_ = true;
+    layout_lost_ = true;
     // The shell may have switched mouse reports off too.
     if (mouse_reporting_) {
       std::fputs(kMouseReportingOn, tty_out_);
@@ -556,8 +471,7 @@ void TerminalHost::handle_signals() {
     if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       resizeterm(size.ws_row, size.ws_col);
     }
-    layout_dirty_ = true;
-    paint(SteadyNow());
+    layout_lost_ = true;
   }
 }
 
@@ -568,42 +482,30 @@ void TerminalHost::lost_terminal() {
 
 // ---- output ----------------------------------------------------------------
 
-void TerminalHost::paint(Micros now) {
-  if (plain_) return;
-  bool drew = false;
-  if (layout_dirty_) {
-    paint_layout();
-    drew = true;
-  } else {
-    update_view();
-  }
-  std::optional<CursorPlacement> cursor;
-  if (!view_.too_small && screen_ != nullptr) {
-    const bool hidden = settings_.blink == BlinkSetting::kSoftware && (now / kBlinkHalfPeriod) % 2 == 1;
-    if (renderer_.needs_paint(*screen_, hidden)) {
-      CursesSink sink(colour_mode_, view_, narrow_locale_);
-      renderer_.paint(*screen_, hidden, sink);
-      cursor = sink.placed;
-      drew = true;
-    }
-  }
-  if (!drew) return;
-  last_paint_ = now;
-  keys_unshown_ = false;
-
-  // Without a paint of the screen (the size notice) the cursor is hidden.
-  place_cursor(cursor.value_or(CursorPlacement{}));
-  wnoutrefresh(stdscr);
-  doupdate();
-  if (pending_cursor_style_ >= 0) {
-    send_cursor_style(pending_cursor_style_);
-    pending_cursor_style_ = -1;
-  }
+WindowSize TerminalHost::size() {
+  WindowSize size;
+  getmaxyx(stdscr, size.rows, size.cols);
+  return size;
 }
 
-void TerminalHost::place_cursor(const CursorPlacement& placement) {
-  std::optional<TerminalPosition> at;
-  if (!view_.too_small) at = view_.TerminalPositionOf(ScreenCell{placement.row, placement.col});
+bool TerminalHost::layout_lost() { return std::exchange(layout_lost_, false); }
+
+void TerminalHost::clear() {
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);
+  werase(stdscr);
+  clearok(curscr, TRUE);  // the next update clears the terminal and draws everything
+}
+
+void TerminalHost::put_text(TerminalPosition at, std::wstring_view text) {
+  mvwaddnwstr(stdscr, at.row, at.col, std::wstring(text).c_str(), static_cast<int>(text.size()));
+}
+
+RunSink& TerminalHost::frame_sink(const ScreenView& view) {
+  sink_ = std::make_unique<CursesSink>(colour_mode_, view, narrow_locale_);
+  return *sink_;
+}
+
+void TerminalHost::show_frame(const CursorPlacement& placement, const std::optional<TerminalPosition>& at) {
   // Outside the view (a row a 24-row window does not show) the cursor is
   // hidden and left wherever curses leaves it.
   const TerminalCursor look = ChooseTerminalCursor(placement, cursor_shape_control_ != nullptr);
@@ -615,6 +517,12 @@ void TerminalHost::place_cursor(const CursorPlacement& placement) {
     cursor_shown_ = visibility;
   }
   if (visibility > 0 && look.style >= 0 && look.style != cursor_style_sent_) pending_cursor_style_ = look.style;
+  wnoutrefresh(stdscr);
+  doupdate();
+  if (pending_cursor_style_ >= 0) {
+    send_cursor_style(pending_cursor_style_);
+    pending_cursor_style_ = -1;
+  }
 }
 
 void TerminalHost::send_cursor_style(int style) {
@@ -622,37 +530,6 @@ void TerminalHost::send_cursor_style(int style) {
   std::fputs(tiparm(cursor_shape_control_, style), tty_out_);
   std::fflush(tty_out_);
   cursor_style_sent_ = style;
-}
-
-void TerminalHost::update_view() {
-  if (screen_ != nullptr && FollowView(*screen_, window_rows_, window_cols_, view_version_, view_)) {
-    renderer_.show_rows(view_.first_row, view_.last_row);  // redraws all 24 rows
-  }
-}
-
-void TerminalHost::paint_layout() {
-  layout_dirty_ = false;
-  getmaxyx(stdscr, window_rows_, window_cols_);
-  const TextScreen blank;
-  view_ = ChooseView(screen_ != nullptr ? *screen_ : blank, window_rows_, window_cols_);
-  view_version_ = screen_ != nullptr ? screen_->version() : 0;
-  renderer_.show_rows(view_.first_row, view_.last_row);
-
-  wattr_set(stdscr, A_NORMAL, 0, nullptr);
-  werase(stdscr);
-  clearok(curscr, TRUE);  // the next update clears the terminal and draws everything
-  renderer_.invalidate();
-
-  if (view_.too_small) {
-    // Two lines, each cut to the window's width when it is narrower.
-    const std::array<std::wstring, 2> lines = SizeNotice(window_rows_, window_cols_);
-    const int top = std::max(0, window_rows_ / 2 - 1);
-    for (int i = 0; i < 2 && top + i < window_rows_; ++i) {
-      const int width = static_cast<int>(lines[i].size());
-      mvwaddnwstr(stdscr, top + i, std::max(0, (window_cols_ - width) / 2), lines[i].c_str(),
-                  std::min(width, window_cols_));
-    }
-  }
 }
 
 }  // namespace kestrilon

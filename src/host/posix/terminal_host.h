@@ -10,6 +10,10 @@
 // A termination signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) or a terminal that
 // went away ends the run: the next collect_keys or wait throws
 // TerminationRequest, and main() calls restore().
+//
+// The pacing (when to read, paint, wake) is PacedTerminal's; this class is
+// the curses device it drives, and the plain tty is the device once the
+// terminal has been given back.
 #pragma once
 
 #include <termios.h>
@@ -23,11 +27,14 @@
 #include <vector>
 
 #include "host/common/settings.h"
+#include "host/common/input_decoder.h"
+#include "host/common/paced_terminal.h"
+#include "host/common/renderer.h"
+#include "host/common/screen_view.h"
+#include "host/common/terminal_device.h"
 #include "host/posix/colour_map.h"
 #include "host/posix/key_translation.h"
 #include "host/posix/plain_tty.h"
-#include "host/common/renderer.h"
-#include "host/common/screen_view.h"
 #include "platform/host.h"
 
 struct screen;  // curses' SCREEN
@@ -50,7 +57,7 @@ struct TerminalSettings {
   static TerminalSettings From(const Settings& settings);
 };
 
-class TerminalHost : public Terminal {
+class TerminalHost : public PacedTerminal, private TerminalDevice {
  public:
   // Takes over the terminal. Nothing with a one-line reason in `why_not`
   // when there is no terminal to run on.
@@ -60,26 +67,14 @@ class TerminalHost : public Terminal {
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
 
-  void attach(const TextScreen& screen) override;
-  void collect_keys(KeyArrivals& out) override;
-  void wait_for_key(Micros deadline) override;
-  void sleep_until(Micros deadline) override;
-  void discard_keys() override;
-  bool stdin_is_console() override { return stdin_is_console_; }
-  bool stdout_is_console() override { return stdout_is_console_; }
-  bool carries_typed(const Key& key) const override;
-  bool write_stdout(std::string_view text) override;
-
   // Gives the terminal back as it was (normal screen, cursor shown, the
   // user's modes), then writes the text kept by write_stdout. Safe to call
   // more than once; also run at exit and from std::terminate. Afterwards
-  // nothing is drawn; sleep_until still sleeps and wait_for_key waits for a
-  // typed byte, without echo.
+  // the plain tty is the device: nothing is drawn; sleep_until still sleeps
+  // and wait_for_key waits for a typed byte, without echo.
   void restore();
 
-  // Whether a write to standard output has failed, the text kept for
-  // restore() included.
-  bool stdout_failed() const { return stdout_failed_; }
+  bool carries_typed(const Key& key) const override;
 
  private:
   explicit TerminalHost(const TerminalSettings& settings);
@@ -93,25 +88,26 @@ class TerminalHost : public Terminal {
   void abandon_start();
   void register_keys();
 
+  // ---- the curses device
   // Waits up to `timeout` (kNever: no limit) for the terminal or the signal
-  // pipe, then reads what has arrived. Throws TerminationRequest.
-  void poll_once(Micros timeout);
-  void read_keys();
+  // pipe, and handles the signals. Throws TerminationRequest.
+  void wait(Micros timeout) override;
+  bool read(Micros now, const ScreenView& view, KeyList& keys) override;
+  Micros input_deadline() const override { return decoder_.deadline(); }
+  void discard_input() override;
+  bool draws() const override { return true; }
+  WindowSize size() override;
+  bool layout_lost() override;
+  void clear() override;
+  void put_text(TerminalPosition at, std::wstring_view text) override;
+  RunSink& frame_sink(const ScreenView& view) override;
+  void show_frame(const CursorPlacement& placement, const std::optional<TerminalPosition>& at) override;
+
+  std::optional<Key> key_of_sequence(std::string_view bytes) const;
   void handle_signals();
   [[noreturn]] void lost_terminal();
-  // The deadline, or the next blink toggle if sooner and needed.
-  Micros wake_time(Micros now, Micros deadline) const;
-
-  // Repaints what changed, if anything did.
-  void paint(Micros now);
-  void paint_layout();
-  // Puts the terminal's cursor where the renderer placed it, shown or
-  // hidden, in its shape.
-  void place_cursor(const CursorPlacement& placement);
   // Sends a DECSCUSR cursor shape, after curses has written its output.
   void send_cursor_style(int style);
-  // In a window of 24 rows, follows the screen's use of row 25.
-  void update_view();
 
   TerminalSettings settings_;
   FILE* tty_in_ = nullptr;
@@ -121,46 +117,30 @@ class TerminalHost : public Terminal {
   ::screen* curses_ = nullptr;
   struct termios saved_modes_ {};
   bool signals_taken_ = false;
-  // Once the terminal is given back (or was never taken), what is left of
-  // it: waits and reads go there.
-  std::optional<PlainTty> plain_;
+  // What is left of the terminal once it is given back (or was never
+  // taken): waits and reads go there.
+  PlainTty plain_{-1};
   bool mouse_reporting_ = false;  // the terminal has been asked for mouse reports
 
-  bool stdin_is_console_ = false;
-  bool stdout_is_console_ = false;
-  std::string kept_stdout_;
-  bool stdout_failed_ = false;
-
   RuntimeKeyCodes runtime_keys_;
-  KeyArrivals pending_keys_;
-  KeyList typed_;  // the keys of one read
-  std::vector<InputEvent> events_;
-  Micros last_input_check_ = 0;
+  InputDecoder decoder_;
+  bool readable_ = false;    // the last wait found the terminal readable
+  bool layout_lost_ = false;  // resized, or drawn over while stopped
   int termination_ = 0;
 
-  const TextScreen* screen_ = nullptr;
-  ScreenRenderer renderer_;
+  std::unique_ptr<RunSink> sink_;  // the frame being drawn
   ColourMode colour_mode_ = ColourMode::kNone;
   // The locale cannot show every glyph: those it lacks are drawn in their
   // line-drawing or ASCII forms.
   bool narrow_locale_ = false;
-  TypedText typed_text_ = TypedText::kCodePage437;
-  // The locale's character set is code page 437 itself: its bytes beyond
-  // ASCII are what the shell reads.
+  // The locale's character set: UTF-8, or code page 437 itself (whose bytes
+  // beyond ASCII are what the shell reads), or another.
+  bool locale_is_utf8_ = false;
   bool locale_is_cp437_ = false;
-  bool layout_dirty_ = true;
-  int window_rows_ = 0;
-  int window_cols_ = 0;
-  ScreenView view_;
-  std::uint64_t view_version_ = 0;  // the screen version view_ was chosen for
   int cursor_shown_ = -1;  // the curs_set state last set
   const char* cursor_shape_control_ = nullptr;  // terminfo's Ss, when the terminal has it
   int cursor_style_sent_ = -1;  // the DECSCUSR parameter last sent; -1: the user's shape untouched
   int pending_cursor_style_ = -1;  // to send once the paint is written
-  Micros last_paint_ = 0;
-  // Keys have been read since the screen was last drawn: their result is
-  // still to be shown.
-  bool keys_unshown_ = false;
 };
 
 }  // namespace kestrilon

@@ -17,6 +17,10 @@
 // collect_keys or wait throws TerminationRequest (1 for the window closed,
 // 15 for logoff and shutdown), and main() calls restore(). Ctrl+Break
 // arrives as a control event too and is delivered as Ctrl+C.
+//
+// The pacing (when to read, paint, wake) is PacedTerminal's; this class is
+// the console device it drives, and RestoredConsole the device once the
+// user's screen buffer is back.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +29,13 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/paced_terminal.h"
+#include "host/common/plain_device.h"
 #include "host/common/renderer.h"
 #include "host/common/settings.h"
 #include "host/common/screen_view.h"
+#include "host/common/terminal_device.h"
+#include "host/windows/console_keys.h"
 #include "platform/host.h"
 
 namespace kestrilon {
@@ -43,7 +51,22 @@ struct ConsoleSettings {
   static ConsoleSettings From(const Settings& settings);
 };
 
-class ConsoleHost : public Terminal {
+// The console once the host's screen buffer is gone: nothing is drawn, and
+// a key is still read as a key press (the wait at the end of an error
+// report), with line input and echo off for the moment of reading.
+class RestoredConsole : public PlainDevice {
+ public:
+  explicit RestoredConsole(void* input) : input_(input) {}
+  void wait(Micros timeout) override;
+  bool read(Micros now, const ScreenView& view, KeyList& keys) override;
+  void discard_input() override;
+
+ private:
+  void* input_;
+  SurrogatePairs surrogates_;
+};
+
+class ConsoleHost : public PacedTerminal, private TerminalDevice {
  public:
   // Takes over the console. Nothing with a one-line reason in `why_not`
   // when the process has no console.
@@ -53,43 +76,35 @@ class ConsoleHost : public Terminal {
   ConsoleHost(const ConsoleHost&) = delete;
   ConsoleHost& operator=(const ConsoleHost&) = delete;
 
-  void attach(const TextScreen& screen) override;
-  void collect_keys(KeyArrivals& out) override;
-  void wait_for_key(Micros deadline) override;
-  void sleep_until(Micros deadline) override;
-  void discard_keys() override;
-  bool stdin_is_console() override { return stdin_is_console_; }
-  bool stdout_is_console() override { return stdout_is_console_; }
-  bool write_stdout(std::string_view text) override;
-  bool carries_typed(const Key& key) const override;
-
   // Makes the user's screen buffer active again, closes the host's own and
   // gives the input back its modes, then writes the text kept by
-  // write_stdout. Safe to call more than once. Afterwards nothing is drawn;
-  // wait_for_key waits for a key press on the restored console.
+  // write_stdout. Safe to call more than once. Afterwards RestoredConsole
+  // is the device: nothing is drawn; wait_for_key waits for a key press on
+  // the restored console.
   void restore();
 
-  // Whether a write to standard output has failed, the text kept for
-  // restore() included.
-  bool stdout_failed() const { return stdout_failed_; }
+  bool carries_typed(const Key& key) const override;
 
  private:
   using Handle = void*;
 
   explicit ConsoleHost(const ConsoleSettings& settings);
   bool start(std::string& why_not);
+  bool write_stdout_now(std::string_view text) override;
 
+  // ---- the console device
   // Waits up to `timeout` (kNever: no limit) for console input or a
-  // control event, then reads what has arrived. Throws TerminationRequest.
-  void wait_once(Micros timeout);
-  void read_input();
-  void check_termination();
-  Micros wake_time(Micros now, Micros deadline) const;
-
-  void paint(Micros now);
-  void paint_layout();
-  // In a window of 24 rows: follows the screen to rows 2-25 and back.
-  void update_view();
+  // control event. Throws TerminationRequest.
+  void wait(Micros timeout) override;
+  bool read(Micros now, const ScreenView& view, KeyList& keys) override;
+  void discard_input() override;
+  bool draws() const override { return true; }
+  WindowSize size() override;
+  bool layout_lost() override;
+  void clear() override;
+  void put_text(TerminalPosition at, std::wstring_view text) override;
+  RunSink& frame_sink(const ScreenView& view) override;
+  void show_frame(const CursorPlacement& placement, const std::optional<TerminalPosition>& at) override;
   void flush_rows();
 
   ConsoleSettings settings_;
@@ -97,26 +112,10 @@ class ConsoleHost : public Terminal {
   Handle user_output_ = nullptr;  // the screen buffer that was active
   Handle buffer_ = nullptr;       // this host's own
   unsigned long saved_input_mode_ = 0;
-  bool restored_ = false;
-
-  bool stdin_is_console_ = false;
-  bool stdout_is_console_ = false;
-  std::string kept_stdout_;
-  bool stdout_failed_ = false;
-
-  KeyArrivals pending_keys_;
-  bool keys_unshown_ = false;
-  Micros last_input_check_ = 0;
-
-  const TextScreen* screen_ = nullptr;
-  ScreenRenderer renderer_;
-  ScreenView view_;
-  std::uint64_t view_version_ = 0;
-  int window_rows_ = 0;
-  int window_cols_ = 0;
-  bool layout_dirty_ = true;
+  // The device once the console is given back (or was never taken).
+  RestoredConsole restored_{nullptr};
+  SurrogatePairs surrogates_;
   int cursor_shown_ = -1;  // the cursor size shown (25 or 100 per cent), 0 hidden
-  Micros last_paint_ = 0;
 
   // The screen as console cells (character and attribute, in the
   // CHAR_INFO layout), and the columns of each row changed since they were
@@ -131,6 +130,7 @@ class ConsoleHost : public Terminal {
     int to = 0;
   };
   std::vector<Dirty> dirty_;
+  std::unique_ptr<RunSink> sink_;
   friend class ConsoleCellSink;
 };
 

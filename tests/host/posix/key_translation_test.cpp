@@ -28,7 +28,7 @@ TEST(KeyTranslation, TypedCharacters) {
   };
   const Case cases[] = {
       {U'a', Key::Char('a')},     {U'Z', Key::Char('Z')},     {U' ', Key::Char(' ')},
-      {U'\r', kKeyEnter},         {U'\n', kKeyEnter},         {0x08, kKeyBackspace},
+      {U'\r', kKeyEnter},         {U'\n', Key::Char(10)},     {0x08, kKeyBackspace},
       {0x7F, kKeyBackspace},      {U'\t', kKeyTab},           {0x1B, kKeyEsc},
       {0x03, kKeyCtrlC},          {0x01, Key::Char(1)},       {0x00, Ext(3)},
       {U'\u00E9', Key::Char(130)}, {U'\u263A', Key::Char(1)}, {U'\u2588', Key::Char(219)},

@@ -1,4 +1,4 @@
-#include "host/posix/mouse_report.h"
+#include "host/common/mouse_report.h"
 
 #include <algorithm>
 

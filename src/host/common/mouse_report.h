@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <span>
 
-#include "host/posix/key_translation.h"
+#include "host/common/input_event.h"
 #include "host/common/screen_view.h"
 #include "platform/key.h"
 
