@@ -257,28 +257,47 @@ WRAPPER
   stop "$name"
 
   # --- A new account: no menu folder at all. X makes ~/.config/kestrilon
-  # with the example menu, says so, and shows it; its "List Files" lists the
-  # folder where X was typed, and Esc leaves the shell there.
+  # with the example menu and shows it; its "LIST FILES" lists the folder
+  # where X was typed; typing "DI" finds "DISK SPACE" (titles in capitals,
+  # as the search compares them); "UP A FOLDER" brings the menu back from
+  # the parent folder; Esc leaves the shell there, and the line that says where
+  # the menu is shows below what the quit file printed.
   case_failures=$FAILURES
   name="$tag-first"
   fresh=$(case_dir "$tag-fresh")
   mkdir -p "$fresh/project" && : >"$fresh/project/marker-file-in-project"
   if shell_session "$name" "$shell" "$fresh" ""; then
-    keys "$name" "cd project && X 2>'$fresh/stderr.txt'" Enter
-    wait_text "$name" "List Files" || fail "$name: the example menu did not show"
+    keys "$name" "cd project && X" Enter
+    wait_text "$name" "LIST FILES" || fail "$name: the example menu did not show"
     keys "$name" Enter
-    wait_text "$name" "marker-file-in-project" || fail "$name: List Files did not list the folder where X was typed"
+    wait_text "$name" "marker-file-in-project" || fail "$name: LIST FILES did not list the folder where X was typed"
     keys "$name" Enter  # "Press Enter to go on"; the entry ends in X
     sleep 0.5
-    wait_text "$name" "List Files" || fail "$name: the menu did not come back"
+    wait_text "$name" "LIST FILES" || fail "$name: the menu did not come back"
+    # D finds DISK USAGE, and I, searching on from there, DISK SPACE.
+    keys "$name" D I
+    sleep 0.3
+    keys "$name" Enter
+    wait_text "$name" "Filesystem" || fail "$name: D I did not find DISK SPACE: $(pane_text "$name" | grep -v '^$' | tail -3)"
+    keys "$name" Enter  # "Press Enter to go on"
+    sleep 0.5
+    wait_text "$name" "LIST FILES" || fail "$name: the menu did not come back after DISK SPACE"
+    keys "$name" U
+    sleep 0.3
+    keys "$name" Enter
+    sleep 0.5
+    wait_text "$name" "LIST FILES" || fail "$name: the menu did not come back after UP A FOLDER"
     keys "$name" Escape
-    wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit did not run"
-    [ "$(grep -cF "$fresh/.config/kestrilon/MENU.DAT" "$fresh/stderr.txt")" = 1 ] ||
-      fail "$name: no line said where the menu is: $(cat "$fresh/stderr.txt")"
+    wait_text "$name" "kestrilon: your menu is" || fail "$name: the line that says where the menu is did not show"
+    screen=$(t capture-pane -p -J -t "$name")
+    [ "$(grep -cF "kestrilon: your menu is $fresh/.config/kestrilon/MENU.DAT" <<<"$screen")" = 1 ] ||
+      fail "$name: no line said where the menu is: $screen"
+    grep -A3 "Type X to return to Main Menu" <<<"$screen" | grep -q "your menu is" ||
+      fail "$name: the line is not below the quit file's: $screen"
     cmp -s "$KSRC/examples/MENU.DAT" "$fresh/.config/kestrilon/MENU.DAT" || fail "$name: the example menu was not copied"
     cwd=$(shell_pwd "$name")
-    [ "$cwd" = "$fresh/project" ] || fail "$name: after Esc the shell is in $cwd, not $fresh/project"
-    passed "$name: the first X made the menu from the example and ran it where X was typed"
+    [ "$cwd" = "$fresh" ] || fail "$name: after UP A FOLDER and Esc the shell is in $cwd, not $fresh"
+    passed "$name: the first X made the menu from the example, ran it where X was typed, and said where the menu is"
   fi
   stop "$name"
 
