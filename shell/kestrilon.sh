@@ -87,7 +87,13 @@ _kestrilon_in_folder() {
 # _kestrilon_menu_in DIR: true when DIR holds a menu file, MENU.DAT in any
 # letter case (the program finds it so). Prints its name.
 _kestrilon_menu_in() {
-  command ls -A -- "$1" 2>/dev/null | command grep -ix -m 1 'menu\.dat'
+  if [ -e "$1/MENU.DAT" ]; then
+    printf 'MENU.DAT\n'
+    return 0
+  fi
+  # awk reads the whole list, so ls never meets a closed pipe (pipefail).
+  command ls -A -- "$1" 2>/dev/null |
+    command awk 'tolower($0) == "menu.dat" && !found { print; found = 1 } END { exit !found }'
 }
 
 # The example menu to start from: the first that exists of the one beside

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The X command of shell/kestrilon.sh under bash, dash and zsh, with a
 # stand-in for the program (no terminal needed), and with noclobber and
-# nounset on in every shell: where the program runs (the state folder, the
+# nounset on in every shell, pipefail in bash and zsh: where the program runs (the state folder, the
 # menu named by --menu) and where the commands it hands over run, the
 # restart on a line that is X alone, the status shown before the menu comes
 # back, the statuses X returns, options passed through, the choice of the
@@ -42,8 +42,8 @@ shells=(bash dash)
 if command -v zsh >/dev/null; then shells+=(zsh); else skip "zsh is not installed"; fi
 
 # run_x SHELL DIR [VAR=VALUE...]: in a fresh environment (HOME=$h), sources
-# the script ($SOURCED, else the checkout's), turns noclobber and nounset
-# on, goes to DIR, runs X with the words of X_ARGS, and prints "status=N
+# the script ($SOURCED, else the checkout's), turns noclobber, nounset and
+# (bash, zsh) pipefail on, goes to DIR, runs X with the words of X_ARGS, and prints "status=N
 # pwd=DIR" on the last line (on standard error, which stays open when an
 # entry closes standard output); X's standard error goes to $h/stderr. The
 # settings are passed to the shell's environment; PRELUDE is shell text run
@@ -57,7 +57,7 @@ run_x() {
   [ -e "$h/stdin" ] && input=$h/stdin
   env -i PATH="$PATH" HOME="$h" TMPDIR="$h/tmp" FAKE_LOG="$h/log" FAKE_MENUS="$h/menus" FAKE_ARGS="$h/args" \
     KESTRILON_BIN="$FAKE" "$@" \
-    "$shell" "${flags[@]}" -c '. "$1" && set -C -u && cd "$2" && eval "${PRELUDE:-}" && eval "X ${X_ARGS:-}" 2>|"$3"; s=$?; eval "${POSTLUDE:-}"; echo >&2; echo "status=$s pwd=$PWD" >&2' \
+    "$shell" "${flags[@]}" -c '. "$1" && set -C -u && { [ -z "${BASH_VERSION:-}${ZSH_VERSION:-}" ] || set -o pipefail; } && cd "$2" && eval "${PRELUDE:-}" && eval "X ${X_ARGS:-}" 2>|"$3"; s=$?; eval "${POSTLUDE:-}"; echo >&2; echo "status=$s pwd=$PWD" >&2' \
     sh "${SOURCED:-$SCRIPT}" "$dir" "$h/stderr" <"$input" 2>&1 | tail -n 1
 }
 
