@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The X command of shell/kestrilon.sh under bash, dash and zsh, with a
-# stand-in for the program (no terminal needed), and with noclobber and
-# nounset on in every shell, pipefail in bash and zsh: where the program runs (the state folder, the
-# menu named by --menu) and where the commands it hands over run, the
-# restart on a line that is X alone, the status shown before the menu comes
-# back, the statuses X returns, options passed through, the choice of the
-# menu folder (the user's, the system's, the first run's example menu).
+# stand-in for the program (no terminal needed), with noclobber and nounset
+# on in every shell and pipefail in bash and zsh: where the program runs
+# (the state folder, the menu named by --menu) and where the commands it
+# hands over run, the restart on a line that is X alone, the status shown
+# before the menu comes back, the statuses X returns, options passed
+# through, the choice of the menu folder (the user's, the system's, the
+# first run's example menu).
 # The real program in a real terminal is shell_script_test.sh.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
