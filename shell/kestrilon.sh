@@ -222,9 +222,13 @@ _kestrilon_pause() {
 # the one `trap -p` showed; dash, which cannot show its traps to X, is
 # left with the default.
 _kestrilon_run_to_restart() {
+  # The commands see no positional parameters, as in the batch file.
+  local _kestrilon_text
+  _kestrilon_text=$1
+  shift
   if [ -n "${ZSH_VERSION:-}" ]; then
     eval 'if [[ -o localtraps ]]; then trap "return 130" INT; else setopt localtraps; trap "return 130" INT; unsetopt localtraps; fi'
-    eval "$1"
+    eval "$_kestrilon_text"
     return
   fi
   local _kestrilon_int _kestrilon_err _kestrilon_status
@@ -235,7 +239,7 @@ _kestrilon_run_to_restart() {
     _kestrilon_err=$(trap -p ERR)
   fi
   trap 'return 130' INT
-  _kestrilon_run_text "$1"
+  _kestrilon_run_text
   _kestrilon_status=$?
   trap - INT
   if [ -n "${BASH_VERSION:-}" ]; then
@@ -246,12 +250,12 @@ _kestrilon_run_to_restart() {
   return "$_kestrilon_status"
 }
 
-# Runs the text in a function of its own, where a trap's return ends it.
-# An interactive bash does not see the Ctrl+C that kills a command of its
-# own process group; the command's status 130 tells it, through ERR.
+# Runs $_kestrilon_text in a function of its own, where a trap's return
+# ends it. An interactive bash does not see the Ctrl+C that kills a command
+# of its own process group; the command's status 130 tells it, through ERR.
 _kestrilon_run_text() {
   [ -z "${BASH_VERSION:-}" ] || trap '[ "$?" -ne 130 ] || return 130' ERR
-  eval "$1"
+  eval "$_kestrilon_text"
 }
 
 X() {
