@@ -89,11 +89,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"--hand-off-file", Action::kUsageError, nullptr, nullptr, kNo, "", "--hand-off-file needs a value"},
         Case{"--hand-off-fd 3 --hand-off-file f", Action::kUsageError, nullptr, nullptr, kNo, "",
              "only one hand-off option"},
+        Case{"--edit", Action::kEdit, nullptr, nullptr, kNo, "", ""},
+        Case{"--menu m.dat --edit", Action::kEdit, "m.dat", nullptr, kNo, "", ""},
+        Case{"--edit --menu=m.dat", Action::kEdit, "m.dat", nullptr, kNo, "", ""},
+        Case{"--edit --check", Action::kUsageError, nullptr, nullptr, kNo, "", "--check does not go with it"},
+        Case{"--edit --hand-off-fd 3", Action::kUsageError, nullptr, nullptr, kNo, "", "no batch file to hand off"},
+        Case{"--edit --help", Action::kHelp, nullptr, nullptr, kNo, "", ""},
         // A value is taken whole, even one that looks like an option.
         Case{"--hand-off-file --help", Action::kRun, nullptr, nullptr, kFile, "--help", ""},
         // An option is its whole word: a longer word is unknown.
         Case{"--menus x", Action::kUsageError, nullptr, nullptr, kNo, "", "unknown option '--menus'"},
         Case{"--checking", Action::kUsageError, nullptr, nullptr, kNo, "", "unknown option '--checking'"}));
+
+TEST(MenuFileOf, IsTheMenuFileElseMenuDat) {
+  EXPECT_EQ(MenuFileOf(ParseCommandLine(Words("--edit"))), "MENU.DAT");
+  EXPECT_EQ(MenuFileOf(ParseCommandLine(Words("--menu /m/MENU.DAT --edit"))), "/m/MENU.DAT");
+}
 
 TEST(FileToCheck, IsTheNamedFileElseTheMenuFileElseMenuDat) {
   EXPECT_EQ(FileToCheck(ParseCommandLine(Words("--check"))), "MENU.DAT");

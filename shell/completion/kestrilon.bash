@@ -28,7 +28,7 @@ _kestrilon() {
       ;;
   esac
   case $cur in
-    -*) mapfile -t COMPREPLY < <(compgen -W "-h --help -V --version --check --menu --hand-off-fd --hand-off-file" -- "$cur") ;;
+    -*) mapfile -t COMPREPLY < <(compgen -W "-h --help -V --version --check --edit --menu --hand-off-fd --hand-off-file" -- "$cur") ;;
     *) COMPREPLY=() ;;
   esac
   return 0

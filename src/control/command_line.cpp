@@ -73,23 +73,30 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
       line.menu_file = std::move(value);
       continue;
     }
+    if (argument == "--edit") {
+      line.action = Action::kEdit;
+      continue;
+    }
     // "--check", "--check FILE" or "--check=FILE", and nothing after it.
     if (reader.OptionWithValue(argument, "--check", value)) {
       if (!reader.done()) return UsageError("--check takes one file at most");
       if (value && value->empty()) return UsageError("--check= needs a file name");
+      if (line.action == Action::kEdit) return UsageError("--edit checks the file itself: --check does not go with it");
       line.action = Action::kCheck;
       line.check_file = std::move(value);
       return line;
     }
     return UsageError("unknown option '" + std::string(argument) + "'");
   }
+  if (line.action == Action::kEdit && line.hand_off != CommandLine::HandOff::kNone)
+    return UsageError("--edit writes no batch file to hand off");
   return line;
 }
 
-std::string FileToCheck(const CommandLine& line) {
-  if (line.check_file) return *line.check_file;
-  if (line.menu_file) return *line.menu_file;
-  return std::string(kMenuFileName);
+std::string MenuFileOf(const CommandLine& line) {
+  return line.menu_file ? *line.menu_file : std::string(kMenuFileName);
 }
+
+std::string FileToCheck(const CommandLine& line) { return line.check_file ? *line.check_file : MenuFileOf(line); }
 
 }  // namespace kestrilon

@@ -20,6 +20,7 @@ struct CommandLine {
     kHelp,        // -h, --help
     kVersion,     // -V, --version
     kCheck,       // --check [FILE]
+    kEdit,        // --edit
     kUsageError,  // a misused or unknown option: `usage_error` says which
   };
   enum class HandOff { kNone, kDescriptor, kFile };
@@ -40,8 +41,10 @@ struct CommandLine {
 // Reads the arguments that follow the program's name.
 CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments);
 
-// The file --check reads: the one named after it, else the --menu file,
-// else MENU.DAT of the current folder.
+// The menu file: the --menu file, else MENU.DAT of the current folder.
+std::string MenuFileOf(const CommandLine& line);
+
+// The file --check reads: the one named after it, else the menu file.
 std::string FileToCheck(const CommandLine& line);
 
 }  // namespace kestrilon
