@@ -143,7 +143,7 @@ fi
 
 # An install (cmake --install of this build into a folder of its own):
 # --help names the installed calling script, and --edit's first menu is
-# the installed example.
+# the installed example beside the calling script.
 build_dir=$(dirname "$KBIN")
 if [ -f "$build_dir/cmake_install.cmake" ] && command -v cmake >/dev/null; then
   prefix=$TMPROOT/prefix
@@ -155,7 +155,7 @@ if [ -f "$build_dir/cmake_install.cmake" ] && command -v cmake >/dev/null; then
       fail "--help of an install: calling script '$script', want $prefix/share/kestrilon/kestrilon.sh"
     mkdir "$TMPROOT/installed-edit"
     ERR=$(cd "$TMPROOT/installed-edit" && VISUAL=true "$prefix/bin/kestrilon" --edit 2>&1 >/dev/null </dev/null)
-    [[ $ERR == *"copied from the example $prefix/share/doc/kestrilon/examples/MENU.DAT"* ]] &&
+    [[ $ERR == *"copied from the example $prefix/share/kestrilon/MENU.DAT"* ]] &&
       cmp -s "$TMPROOT/installed-edit/MENU.DAT" "$KSRC/examples/MENU.DAT" &&
       pass "--edit of an install: the first menu is the installed example" ||
       fail "--edit of an install: $ERR"
