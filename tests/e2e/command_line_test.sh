@@ -124,12 +124,17 @@ if [ "$(help_place 'menu folder')" = "$DIR/menus" ]; then
 else
   fail "--help: menu folder $(help_place 'menu folder'), want $DIR/menus"
 fi
-OUT=$(cd "$DIR" && env -u KESTRILON_HOME -u XDG_CONFIG_HOME HOME="$DIR" "$KBIN" --help)
-if [ "$(help_place 'menu folder')" = "$DIR/.config/kestrilon" ]; then
-  pass "--help: the default menu folder under HOME"
-else
-  fail "--help: menu folder $(help_place 'menu folder'), want $DIR/.config/kestrilon"
-fi
+for config in "-u XDG_CONFIG_HOME" "XDG_CONFIG_HOME=relative" "XDG_CONFIG_HOME=$DIR/xdg"; do
+  want=$DIR/.config/kestrilon
+  [ "$config" = "XDG_CONFIG_HOME=$DIR/xdg" ] && want=$DIR/xdg/kestrilon
+  # shellcheck disable=SC2086  # the setting is one or two words
+  OUT=$(cd "$DIR" && env -u KESTRILON_HOME $config HOME="$DIR" "$KBIN" --help)
+  if [ "$(help_place 'menu folder')" = "$want" ]; then
+    pass "--help: the menu folder under HOME with $config"
+  else
+    fail "--help: menu folder $(help_place 'menu folder') with $config, want $want"
+  fi
+done
 mkdir "$DIR/.kestrilon"
 OUT=$(cd "$DIR" && env -u KESTRILON_HOME HOME="$DIR" "$KBIN" --help)
 [ "$(help_place 'menu folder')" = "$DIR/.kestrilon" ] && pass "--help: ~/.kestrilon when it is a folder" ||
