@@ -25,6 +25,8 @@
 #     nor Ctrl+C in another entry leaves a trap, option or variable of X's;
 #   - a folder swapped under the shell while the menu is open: the commands
 #     run in the shell's own folder; zsh runs no chpwd hook for X;
+#   - an entry that closes standard output and ends in X runs once, and X
+#     stops (the program cannot start again);
 #   - X --check checks the menu folder's menu and says nothing more.
 # The example menu is the checkout's: the program is reached through a
 # prefix of the test's own (bin/kestrilon, share/kestrilon/MENU.DAT), so
@@ -153,7 +155,8 @@ for shell in "${shells[@]}"; do
     "Sleep,echo sleeping-marker,sleep 30,echo woke >$home/woke.txt" \
     "Mark,echo marked >mark.txt" \
     "Wait Again,echo waiting-marker,sleep 30,echo woke >$home/woke2.txt,X" \
-    "Fail,nosuchcmd-kestrilon,X"
+    "Fail,nosuchcmd-kestrilon,X" \
+    "Close,echo closing >>$home/close.txt,exec >&-,X"
 
   # --- Enter: the entry's commands run in this shell.
   case_failures=$FAILURES
@@ -422,6 +425,24 @@ WRAPPER
       [ "$(cat "$stack")" = 1 ] || fail "$name: the folder stack holds $(cat "$stack") entries, want 1 (the test's cd)"
     fi
     passed "$name: a folder swapped under the shell changed nothing; no hook ran for X"
+  fi
+  stop "$name"
+
+  # --- An entry that closes standard output and ends in X: the program
+  # cannot be started again, and X stops instead of running the same
+  # commands again and again.
+  case_failures=$FAILURES
+  name="$tag-closed"
+  rm -f "$home/close.txt" "$home/status.txt"
+  : >"$home/close.txt"
+  if open_menu "$name" "$shell" "X; echo \$? >'$home/status.txt'" "Close"; then
+    keys "$name" "C" Enter
+    wait_file "$home/status.txt" || fail "$name: X did not end"
+    sleep 0.5
+    [ "$(cat "$home/status.txt")" = 1 ] || fail "$name: X returned $(cat "$home/status.txt"), want 1"
+    [ "$(wc -l <"$home/close.txt")" = 1 ] || fail "$name: the entry ran $(wc -l <"$home/close.txt") times, want once"
+    wait_text "$name" "the program could not be started" || fail "$name: X did not say why it stopped"
+    passed "$name: a run that could not start ended X; the entry ran once"
   fi
   stop "$name"
 
