@@ -17,8 +17,10 @@ case "$seconds" in
   '' | *[!0-9]*) echo "fuzz.sh: FUZZ_SECONDS must be a whole number of seconds" >&2; exit 2 ;;
 esac
 
-# clang++ 14 and its fuzzer runtime, installed when missing.
-./scripts/install-deps.sh cmake clang libclang-rt-14-dev
+# clang++ 14 and its fuzzer runtime, installed when missing, and ncurses:
+# the fuzz project takes in the source tree's own CMakeLists.txt, which
+# looks for it (only the layers the targets link are built).
+./scripts/install-deps.sh cmake clang libclang-rt-14-dev libncurses-dev
 compiler=$(command -v clang++-14 || command -v clang++)
 
 build=build/fuzz
