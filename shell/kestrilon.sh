@@ -50,22 +50,6 @@ cls() {
   CLS
 }
 
-# The folder of this script, for the example menu beside it (an install's
-# share/kestrilon, or a checkout's shell/). Only bash and zsh can tell it;
-# the program's own install prefix is tried as well.
-_kestrilon_script=
-if [ -n "${BASH_VERSION:-}" ]; then
-  eval '_kestrilon_script=${BASH_SOURCE[0]:-}'
-elif [ -n "${ZSH_VERSION:-}" ]; then
-  eval '_kestrilon_script=${(%):-%x}'
-fi
-case $_kestrilon_script in
-  */*) _kestrilon_script_dir=$(CDPATH= \cd -P -- "${_kestrilon_script%/*}" >/dev/null 2>&1 && pwd) || _kestrilon_script_dir= ;;
-  ?*) _kestrilon_script_dir=$PWD ;;
-  *) _kestrilon_script_dir= ;;
-esac
-unset _kestrilon_script
-
 # _kestrilon_in_folder DIR COMMAND...: in a subshell of the caller's (a
 # command substitution or a ( ) group), goes to DIR and replaces itself by
 # COMMAND. The cd is the builtin one, without CDPATH, with its output
@@ -83,6 +67,22 @@ _kestrilon_in_folder() {
   shift
   exec "$@"
 }
+
+# The folder of this script, for the example menu beside it (an install's
+# share/kestrilon, or a checkout's shell/). Only bash and zsh can tell it;
+# the program's own install prefix is tried as well.
+_kestrilon_script=
+if [ -n "${BASH_VERSION:-}" ]; then
+  eval '_kestrilon_script=${BASH_SOURCE[0]:-}'
+elif [ -n "${ZSH_VERSION:-}" ]; then
+  eval '_kestrilon_script=${(%):-%x}'
+fi
+case $_kestrilon_script in
+  */*) _kestrilon_script_dir=$(_kestrilon_in_folder "${_kestrilon_script%/*}" pwd -P) || _kestrilon_script_dir= ;;
+  ?*) _kestrilon_script_dir=$PWD ;;
+  *) _kestrilon_script_dir= ;;
+esac
+unset _kestrilon_script
 
 # _kestrilon_menu_in DIR: true when DIR holds a menu file, MENU.DAT in any
 # letter case (the program finds it so). Prints its name.
