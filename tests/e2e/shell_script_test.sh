@@ -344,6 +344,20 @@ WRAPPER
   chmod u+w "$menu"
   stop "$name"
 
+  # --- KESTRILON_DRIVE_C still chooses drive C: the launch file goes there,
+  # not to the state folder.
+  case_failures=$FAILURES
+  name="$tag-drive-c"
+  rm -f "$drive_c/AUTOEXE.BAT" "$state/AUTOEXE.BAT" "$target/where.txt"
+  if open_menu "$name" "$shell" "KESTRILON_DRIVE_C='$drive_c' X" "Go There"; then
+    keys "$name" Enter
+    wait_file "$target/where.txt" || fail "$name: the entry did not run"
+    grep -q "launched-marker" "$drive_c/AUTOEXE.BAT" 2>/dev/null || fail "$name: no launch file in drive C's folder"
+    [ -e "$state/AUTOEXE.BAT" ] && fail "$name: the launch file went to the state folder"
+    passed "$name: KESTRILON_DRIVE_C took the launch file"
+  fi
+  stop "$name"
+
   # --- A per-project menu: KESTRILON_HOME=. leaves nothing in the project.
   case_failures=$FAILURES
   name="$tag-project"
