@@ -5,21 +5,28 @@
 #   bin/kestrilon                              the program
 #   share/kestrilon/kestrilon.sh               the calling script (X, CLS, cls),
 #                                              sourced from the user's shell rc file
+#   share/kestrilon/MENU.DAT                   the example menu X's first run copies
 #   share/man/man1/kestrilon.1.gz              the manual page
 #   share/doc/kestrilon/README.md, docs/screen.png
-#   share/doc/kestrilon/examples/MENU.DAT      a menu to start from
+#   share/doc/kestrilon/examples/MENU.DAT      the same, with the documentation
 #   share/doc/kestrilon/copyright              the licence, machine-readable
 #   share/doc/kestrilon/changelog.gz           the release history, Debian's format
 #   share/bash-completion/completions/kestrilon
 #   share/zsh/vendor-completions/_kestrilon    (site-functions outside /usr)
 #
 # Nothing goes to /etc: the calling script defines commands in the user's
-# own shell, so each user sources it from ~/.bashrc or ~/.profile.
+# own shell, so each user sources it from ~/.bashrc or ~/.profile. An
+# administrator may put a menu for every account in
+# /etc/xdg/kestrilon/MENU.DAT.
 
 include(GNUInstallDirs)
 
 install(TARGETS kestrilon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/shell/kestrilon.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrilon)
+# The example beside the calling script, where X's first run takes it from
+# (an image without documentation keeps share/kestrilon), and with the
+# documentation.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/MENU.DAT DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrilon)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/MENU.DAT DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 # The README with the picture it shows, at the same relative place.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -102,7 +109,7 @@ shell script (the X command) runs them in the current shell.
 
 To get the X command, add this line to ~/.bashrc or ~/.profile:
 [ -r /usr/share/kestrilon/kestrilon.sh ] && . /usr/share/kestrilon/kestrilon.sh
-The first X copies the example menu from /usr/share/doc/kestrilon/examples.")
+The first X copies the example menu from /usr/share/kestrilon.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -44,8 +44,9 @@ std::string MenuFolder() {
 #else
   const fs::path home = Environment("HOME");
   if (fs::is_directory(home / ".kestrilon", failed)) return (home / ".kestrilon").string();
-  const std::string config = Environment("XDG_CONFIG_HOME");
-  return ((config.empty() ? home / ".config" : fs::path(config)) / "kestrilon").string();
+  // A relative XDG_CONFIG_HOME is ignored, as the XDG rules say.
+  const fs::path config = Environment("XDG_CONFIG_HOME");
+  return ((config.is_absolute() ? config : home / ".config") / "kestrilon").string();
 #endif
 }
 

@@ -135,12 +135,17 @@ if [ "$(help_place 'menu folder')" = "$DIR/menus" ]; then
 else
   fail "--help: menu folder $(help_place 'menu folder'), want $DIR/menus"
 fi
-OUT=$(cd "$DIR" && env -u KESTRILON_HOME -u XDG_CONFIG_HOME HOME="$DIR" "$KBIN" --help)
-if [ "$(help_place 'menu folder')" = "$DIR/.config/kestrilon" ]; then
-  pass "--help: the default menu folder under HOME"
-else
-  fail "--help: menu folder $(help_place 'menu folder'), want $DIR/.config/kestrilon"
-fi
+for config in "-u XDG_CONFIG_HOME" "XDG_CONFIG_HOME=relative" "XDG_CONFIG_HOME=$DIR/xdg"; do
+  want=$DIR/.config/kestrilon
+  [ "$config" = "XDG_CONFIG_HOME=$DIR/xdg" ] && want=$DIR/xdg/kestrilon
+  # shellcheck disable=SC2086  # the setting is one or two words
+  OUT=$(cd "$DIR" && env -u KESTRILON_HOME $config HOME="$DIR" "$KBIN" --help)
+  if [ "$(help_place 'menu folder')" = "$want" ]; then
+    pass "--help: the menu folder under HOME with $config"
+  else
+    fail "--help: menu folder $(help_place 'menu folder') with $config, want $want"
+  fi
+done
 mkdir "$DIR/.kestrilon"
 OUT=$(cd "$DIR" && env -u KESTRILON_HOME HOME="$DIR" "$KBIN" --help)
 [ "$(help_place 'menu folder')" = "$DIR/.kestrilon" ] && pass "--help: ~/.kestrilon when it is a folder" ||
@@ -154,7 +159,7 @@ fi
 
 # An install (cmake --install of this build into a folder of its own):
 # --help names the installed calling script, and --edit's first menu is
-# the installed example.
+# the installed example beside the calling script.
 build_dir=$(dirname "$KBIN")
 if [ -f "$build_dir/cmake_install.cmake" ] && command -v cmake >/dev/null; then
   prefix=$TMPROOT/prefix
@@ -166,7 +171,7 @@ if [ -f "$build_dir/cmake_install.cmake" ] && command -v cmake >/dev/null; then
       fail "--help of an install: calling script '$script', want $prefix/share/kestrilon/kestrilon.sh"
     mkdir "$TMPROOT/installed-edit"
     ERR=$(cd "$TMPROOT/installed-edit" && VISUAL=true "$prefix/bin/kestrilon" --edit 2>&1 >/dev/null </dev/null)
-    [[ $ERR == *"copied from the example $prefix/share/doc/kestrilon/examples/MENU.DAT"* ]] &&
+    [[ $ERR == *"copied from the example $prefix/share/kestrilon/MENU.DAT"* ]] &&
       cmp -s "$TMPROOT/installed-edit/MENU.DAT" "$KSRC/examples/MENU.DAT" &&
       pass "--edit of an install: the first menu is the installed example" ||
       fail "--edit of an install: $ERR"
