@@ -149,19 +149,19 @@ for shell in "${shells[@]}"; do
   state="$home/.local/state/kestrilon"
   mkdir -p "$menu" "$target" "$drive_c"
   crlf "$menu/MENU.DAT" \
-    "Go There,cd $target,pwd >where.txt,echo launched-marker" \
-    "Again,cd $target,echo again >$home/again.txt,X,echo after >$home/after.txt" \
-    "Quote-,printf '<%s>' >$home/args.txt" \
-    "Sleep,echo sleeping-marker,sleep 30,echo woke >$home/woke.txt" \
-    "Mark,echo marked >mark.txt" \
-    "Wait Again,echo waiting-marker,sleep 30,echo woke >$home/woke2.txt,X" \
-    "Fail,nosuchcmd-kestrilon,X" \
-    "Close,echo closing >>$home/close.txt,exec >&-,X"
+    "GO THERE,cd $target,pwd >where.txt,echo launched-marker" \
+    "AGAIN,cd $target,echo again >$home/again.txt,X,echo after >$home/after.txt" \
+    "QUOTE-,printf '<%s>' >$home/args.txt" \
+    "SLEEP,echo sleeping-marker,sleep 30,echo woke >$home/woke.txt" \
+    "MARK,echo marked >mark.txt" \
+    "WAIT AGAIN,echo waiting-marker,sleep 30,echo woke >$home/woke2.txt,X" \
+    "FAIL,nosuchcmd-kestrilon,X" \
+    "CLOSE,echo closing >>$home/close.txt,exec >&-,X"
 
   # --- Enter: the entry's commands run in this shell.
   case_failures=$FAILURES
   name="$tag-launch"
-  if open_menu "$name" "$shell" "set -C; X" "Go There"; then
+  if open_menu "$name" "$shell" "set -C; X" "GO THERE"; then
     keys "$name" Enter
     wait_file "$target/where.txt" || fail "$name: the entry's commands did not run"
     [ "$(cat "$target/where.txt" 2>/dev/null)" = "$target" ] || fail "$name: the entry's cd did not take effect"
@@ -181,7 +181,7 @@ for shell in "${shells[@]}"; do
   name="$tag-quit"
   crlf "$drive_c/AUTOEXE.BAT" "echo stale-launch-marker"
   touch -d '1 hour' "$drive_c/AUTOEXE.BAT"  # even newer than the quit file
-  if open_menu "$name" "$shell" "KESTRILON_DRIVE_C='$drive_c' X" "Go There"; then
+  if open_menu "$name" "$shell" "KESTRILON_DRIVE_C='$drive_c' X" "GO THERE"; then
     keys "$name" Escape
     wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit file did not run"
     cwd=$(shell_pwd "$name")
@@ -195,10 +195,10 @@ for shell in "${shells[@]}"; do
   case_failures=$FAILURES
   name="$tag-again"
   rm -f "$drive_c/AUTOEXE.BAT"
-  if open_menu "$name" "$shell" "set -C; X" "Again"; then
+  if open_menu "$name" "$shell" "set -C; X" "AGAIN"; then
     keys "$name" "A" Enter  # the quick search finds entry 2
     wait_file "$home/again.txt" || fail "$name: the entry did not run"
-    wait_text "$name" "Go There" || fail "$name: the menu did not come back"
+    wait_text "$name" "GO THERE" || fail "$name: the menu did not come back"
     keys "$name" Escape
     wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit after the menu came back did not run"
     cwd=$(shell_pwd "$name")
@@ -227,7 +227,7 @@ done
 exit \$s
 WRAPPER
   chmod +x "$wrapper"
-  if open_menu "$name" "$shell" "set -C; KESTRILON_BIN='$wrapper' X" "Quote-"; then
+  if open_menu "$name" "$shell" "set -C; KESTRILON_BIN='$wrapper' X" "QUOTE-"; then
     keys "$name" "Q" Enter
     wait_text "$name" "? " || fail "$name: no prompt: $(pane_text "$name" | head -3)"
     keys "$name" '$(id -un) *.txt' Enter
@@ -244,7 +244,7 @@ WRAPPER
   case_failures=$FAILURES
   name="$tag-interrupt"
   rm -f "$home/woke.txt"
-  if open_menu "$name" "$shell" "$(remember)X" "Sleep"; then
+  if open_menu "$name" "$shell" "$(remember)X" "SLEEP"; then
     keys "$name" "S" Enter
     wait_text "$name" "sleeping-marker" || fail "$name: the entry did not start"
     sleep 0.3
@@ -312,7 +312,7 @@ WRAPPER
   # Standard output to a file: the report is written there, without its wait
   # for a key. Drive C's folder is missing, so the launch fails.
   rm -f "$home/status.txt"
-  if open_menu "$name" "$shell" "KESTRILON_DRIVE_C='$home/no such drive' X >'$home/report.txt'; echo \$? >'$home/status.txt'" "Go There"; then
+  if open_menu "$name" "$shell" "KESTRILON_DRIVE_C='$home/no such drive' X >'$home/report.txt'; echo \$? >'$home/status.txt'" "GO THERE"; then
     keys "$name" Enter
     wait_file "$home/status.txt" || fail "$name: X did not end"
     [ "$(cat "$home/status.txt")" = 76 ] || fail "$name: X returned $(cat "$home/status.txt"), want 76"
@@ -328,10 +328,10 @@ WRAPPER
   name="$tag-read-only"
   rm -f "$state/AUTOEXE.BAT" "$state/autoexe.bat" "$home/again.txt"
   chmod a-w "$menu"
-  if open_menu "$name" "$shell" "set -C; X" "Again"; then
+  if open_menu "$name" "$shell" "set -C; X" "AGAIN"; then
     keys "$name" "A" Enter
     wait_file "$home/again.txt" || fail "$name: the entry did not run: $(pane_text "$name" | grep -v '^$' | tail -3)"
-    wait_text "$name" "Go There" || fail "$name: the menu did not come back"
+    wait_text "$name" "GO THERE" || fail "$name: the menu did not come back"
     grep -q "Return to Main Menu" "$state/AUTOEXE.BAT" || fail "$name: no launch file in the state folder"
     keys "$name" Escape
     wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit did not run: $(pane_text "$name" | grep -v '^$' | tail -3)"
@@ -349,7 +349,7 @@ WRAPPER
   case_failures=$FAILURES
   name="$tag-drive-c"
   rm -f "$drive_c/AUTOEXE.BAT" "$state/AUTOEXE.BAT" "$target/where.txt"
-  if open_menu "$name" "$shell" "KESTRILON_DRIVE_C='$drive_c' X" "Go There"; then
+  if open_menu "$name" "$shell" "KESTRILON_DRIVE_C='$drive_c' X" "GO THERE"; then
     keys "$name" Enter
     wait_file "$target/where.txt" || fail "$name: the entry did not run"
     grep -q "launched-marker" "$drive_c/AUTOEXE.BAT" 2>/dev/null || fail "$name: no launch file in drive C's folder"
@@ -366,10 +366,10 @@ WRAPPER
   rm -f "$home/again.txt"
   if shell_session "$name" "$shell" "$home"; then
     keys "$name" "cd project && KESTRILON_HOME=. X" Enter
-    wait_text "$name" "Again" || fail "$name: the menu did not show"
+    wait_text "$name" "AGAIN" || fail "$name: the menu did not show"
     keys "$name" "A" Enter
     wait_file "$home/again.txt" || fail "$name: the entry did not run"
-    wait_text "$name" "Go There" || fail "$name: the menu did not come back"
+    wait_text "$name" "GO THERE" || fail "$name: the menu did not come back"
     keys "$name" Escape
     wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit did not run"
     [ "$(ls -A "$project")" = MENU.DAT ] || fail "$name: the project holds $(ls -A "$project" | tr '\n' ' ')"
@@ -381,14 +381,14 @@ WRAPPER
   # menu waits for Enter.
   case_failures=$FAILURES
   name="$tag-pause"
-  if open_menu "$name" "$shell" "X" "Fail"; then
+  if open_menu "$name" "$shell" "X" "FAIL"; then
     keys "$name" "F" Enter
     wait_text "$name" "[exit 127] Press Enter to return to the menu" ||
       fail "$name: no status line: $(pane_text "$name" | grep -v '^$' | tail -3)"
     sleep 0.5
-    pane_text "$name" | grep -q "Go There" && fail "$name: the menu came back without Enter"
+    pane_text "$name" | grep -q "GO THERE" && fail "$name: the menu came back without Enter"
     keys "$name" Enter
-    wait_text "$name" "Go There" || fail "$name: Enter did not bring the menu back"
+    wait_text "$name" "GO THERE" || fail "$name: Enter did not bring the menu back"
     keys "$name" Escape
     wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit did not run"
     passed "$name: a failure before X showed [exit 127] and waited for Enter"
@@ -402,12 +402,12 @@ WRAPPER
   rm -f "$home/woke2.txt"
   user_trap=
   [ "$tag" != dash ] && user_trap=": user-trap"
-  if open_menu "$name" "$shell" "${user_trap:+trap '$user_trap' INT; }$(remember)X" "Wait Again"; then
+  if open_menu "$name" "$shell" "${user_trap:+trap '$user_trap' INT; }$(remember)X" "WAIT AGAIN"; then
     keys "$name" "W" Enter
     wait_text "$name" "waiting-marker" || fail "$name: the entry did not start"
     sleep 0.3
     keys "$name" C-c
-    wait_text "$name" "Go There" || fail "$name: Ctrl+C did not bring the menu back: $(pane_text "$name" | grep -v '^$' | tail -3)"
+    wait_text "$name" "GO THERE" || fail "$name: Ctrl+C did not bring the menu back: $(pane_text "$name" | grep -v '^$' | tail -3)"
     keys "$name" Escape
     wait_text "$name" "Type X to return to Main Menu" || fail "$name: the quit did not run"
     [ -e "$home/woke2.txt" ] && fail "$name: the commands after the interrupted one ran"
@@ -426,7 +426,7 @@ WRAPPER
   : >"$home/hooks.txt"
   prelude=
   [ "$tag" = zsh ] && prelude="setopt autopushd; chpwd() { echo hook >>'$home/hooks.txt'; }; "
-  if open_menu "$name" "$shell" "${prelude}cd swap && X" "Mark"; then
+  if open_menu "$name" "$shell" "${prelude}cd swap && X" "MARK"; then
     : >"$home/hooks.txt"  # the test's own cd ran the hook
     mv "$home/swap" "$home/swap.orig" && mkdir "$home/swap"
     keys "$name" "M" Enter
@@ -449,7 +449,7 @@ WRAPPER
   name="$tag-closed"
   rm -f "$home/close.txt" "$home/status.txt"
   : >"$home/close.txt"
-  if open_menu "$name" "$shell" "X; echo \$? >'$home/status.txt'" "Close"; then
+  if open_menu "$name" "$shell" "X; echo \$? >'$home/status.txt'" "CLOSE"; then
     keys "$name" "C" Enter
     wait_file "$home/status.txt" || fail "$name: X did not end"
     sleep 0.5
@@ -468,7 +468,7 @@ WRAPPER
     keys "$name" "X --check >'$home/check.txt' 2>'$home/check-err.txt'; echo \$? >'$home/status.txt'" Enter
     wait_file "$home/status.txt" || fail "$name: X --check did not end"
     [ "$(cat "$home/status.txt")" = 0 ] || fail "$name: X --check returned $(cat "$home/status.txt")"
-    grep -qF 'entry 1: "Go There"' "$home/check.txt" || fail "$name: X --check did not check the menu: $(head -3 "$home/check.txt")"
+    grep -qF 'entry 1: "GO THERE"' "$home/check.txt" || fail "$name: X --check did not check the menu: $(head -3 "$home/check.txt")"
     [ -s "$home/check-err.txt" ] && fail "$name: X --check said: $(cat "$home/check-err.txt")"
     passed "$name: X --check checked the menu folder's menu and returned 0"
   fi
