@@ -126,9 +126,9 @@ TEST_F(KeyLoop, KeysOfOneReadActOneAfterAnotherInTheOrderTyped) {
     }
     run.press_when_idle(c.keys);
     run.stop_when_idle = true;
-    Program program(run);
-    EXPECT_THROW(program.Run(), ScriptExhausted);
-    EXPECT_EQ(program.machine().state.selection.SelIndex, c.selected);
+    Program case_program(run);
+    EXPECT_THROW(case_program.Run(), ScriptExhausted);
+    EXPECT_EQ(case_program.machine().state.selection.SelIndex, c.selected);
   }
 }
 

@@ -157,7 +157,7 @@ TEST_P(MenuGrid, EachButtonIsFollowedByItsClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuGrid, MenuGrid, ::testing::ValuesIn(kGridCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace
 }  // namespace kestrilon::testing

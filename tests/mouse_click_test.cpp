@@ -188,27 +188,27 @@ TEST_F(MouseClicks, AClickOnAnotherEntryMovesTheHighlightAsAnArrowDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeHost host;
-    Program program(host);
-    host.write_file("MENU.DAT", MenuFile(NumberedMenu(30)));
-    for (int i = 1; i < c.from; ++i) host.press_when_idle(kKeyDown);
-    host.press_when_idle(c.click);
-    host.stop_when_idle = true;
-    EXPECT_THROW(program.Run(), ScriptExhausted);
-    const ProgramState& s = program.machine().state;
+    FakeHost case_host;
+    Program case_program(case_host);
+    case_host.write_file("MENU.DAT", MenuFile(NumberedMenu(30)));
+    for (int i = 1; i < c.from; ++i) case_host.press_when_idle(kKeyDown);
+    case_host.press_when_idle(c.click);
+    case_host.stop_when_idle = true;
+    EXPECT_THROW(case_program.Run(), ScriptExhausted);
+    const ProgramState& s = case_program.machine().state;
     EXPECT_EQ(s.selection.SelIndex, c.to);
     EXPECT_EQ(s.selection.SelRow, TitleRow(c.to));
     EXPECT_EQ(s.selection.SelCol, TitleCol(c.to));
     // One step tone for the click, after those of the arrows (two for a
     // Down that crosses into the next column).
     int step_tones = 0;
-    for (const ToneRecord& tone : host.tones) step_tones += tone.frequency_hz == 1854;
+    for (const ToneRecord& tone : case_host.tones) step_tones += tone.frequency_hz == 1854;
     const int downs = c.from - 1;
     EXPECT_EQ(step_tones, downs + downs / 12 + 1);
     // Exactly two titles changed: the one left is normal again, the one
     // reached highlighted; nothing else of the grid was redrawn.
     for (int entry = 1; entry <= 30; ++entry) {
-      const Cell& cell = host.screen().at(TitleRow(entry), TitleCol(entry));
+      const Cell& cell = case_host.screen().at(TitleRow(entry), TitleCol(entry));
       const bool highlighted = IsHighlightCell(cell);
       EXPECT_EQ(highlighted, entry == c.to) << "entry " << entry;
       if (!highlighted) {
@@ -261,12 +261,12 @@ TEST_F(MouseClicks, AClickOnTheHighlightedEntryLaunchesItAsEnter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeHost host;
-    Program program(host);
-    host.write_file("MENU.DAT", MenuFile(NumberedMenu(20)));
-    for (const Key& press : c.presses) host.press_when_idle(press);
-    EXPECT_EQ(program.Run(), 0);
-    EXPECT_EQ(host.read_file("AUTOEXE.BAT"), "CLS\r\n" + c.command + "\r\necho Type X to Return to Main Menu\r\n");
+    FakeHost case_host;
+    Program case_program(case_host);
+    case_host.write_file("MENU.DAT", MenuFile(NumberedMenu(20)));
+    for (const Key& press : c.presses) case_host.press_when_idle(press);
+    EXPECT_EQ(case_program.Run(), 0);
+    EXPECT_EQ(case_host.read_file("AUTOEXE.BAT"), "CLS\r\n" + c.command + "\r\necho Type X to Return to Main Menu\r\n");
   }
 }
 

@@ -475,8 +475,8 @@ INSTANTIATE_TEST_SUITE_P(, QuickSearchRandom,
                                            RandomCase{5, 60}, RandomCase{6, 24}, RandomCase{7, 37},
                                            RandomCase{8, -1}, RandomCase{9, 2}, RandomCase{10, -1},
                                            RandomCase{11, -1}),
-                         [](const ::testing::TestParamInfo<RandomCase>& info) {
-                           return "Seed" + std::to_string(info.param.seed);
+                         [](const ::testing::TestParamInfo<RandomCase>& param_info) {
+                           return "Seed" + std::to_string(param_info.param.seed);
                          });
 
 // F1 pressed at any step of a search that wraps into the next column: a

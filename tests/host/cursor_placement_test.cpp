@@ -17,6 +17,8 @@
 
 namespace kestrilon {
 
+// How GoogleTest shows a placement in a failure (found by argument lookup).
+void PrintTo(const CursorPlacement& placement, std::ostream* out);
 void PrintTo(const CursorPlacement& placement, std::ostream* out) {
   *out << "row " << placement.row << " col " << placement.col << (placement.visible ? " shown " : " hidden ")
        << (placement.shape == CursorShape::kInsert ? "insert" : "overtype");
