@@ -1,0 +1,38 @@
+// Picks PulseAudio or ALSA and hands the opener to the streaming speaker.
+#include "host/posix/sound_device.h"
+
+#include <string>
+
+#include "host/posix/alsa_sink.h"
+#include "host/posix/pulse_sink.h"
+#include "host/sound/streaming_speaker.h"
+
+namespace kestrilon {
+namespace {
+
+constexpr int kSampleRate = 44100;
+// 5 ms chunks into a device buffer of 15 ms: a tone sounds about 20 ms
+// after its place on the clock, and a busy machine still has two chunks
+// of slack before the device runs dry.
+constexpr std::size_t kChunkFrames = 220;
+constexpr double kBufferSeconds = 0.015;
+
+}  // namespace
+
+std::unique_ptr<HostSpeaker> OpenSoundDeviceSpeaker() {
+  StreamingOptions options;
+  options.sample_rate = kSampleRate;
+  options.chunk_frames = kChunkFrames;
+  const std::string server = RunningPulseServer();
+  if (!server.empty()) {
+    AvoidPulseCookieFile();
+    return std::make_unique<StreamingSpeaker>(
+        [server] { return OpenPulseSink(server, kSampleRate, kBufferSeconds); }, options);
+  }
+  if (HasAlsaDevices()) {
+    return std::make_unique<StreamingSpeaker>([] { return OpenAlsaSink(kSampleRate, kBufferSeconds); }, options);
+  }
+  return nullptr;
+}
+
+}  // namespace kestrilon
