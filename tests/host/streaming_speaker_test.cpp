@@ -108,7 +108,7 @@ TEST(StreamingSpeaker, ClosesTheDeviceWhenIdleAndOpensItAgainForTheNextTone) {
   {
     std::lock_guard<std::mutex> lock(all.mutex);
     ASSERT_EQ(all.list.size(), 1u);
-    EXPECT_TRUE(all.list[0]->drained) << "played out before it was closed";
+    EXPECT_FALSE(all.list[0]->drained) << "closed at once: only silence was left to play";
     EXPECT_TRUE(all.list[0]->closed);
     EXPECT_GE(Sounding(*all.list[0]), ToneSamples(2000));
     EXPECT_LE(Sounding(*all.list[0]), ToneSamples(2000) + kRampSamples);
@@ -124,6 +124,7 @@ TEST(StreamingSpeaker, ClosesTheDeviceWhenIdleAndOpensItAgainForTheNextTone) {
   speaker.finish();
   std::lock_guard<std::mutex> lock(all.mutex);
   EXPECT_LE(Sounding(*all.list[1]), ToneSamples(3000) + kRampSamples);
+  EXPECT_TRUE(all.list[1]->drained) << "finish lets the device play out what it holds";
   EXPECT_TRUE(all.list[1]->closed) << "finish closes the device";
   EXPECT_FALSE(speaker.device_open());
 }

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 
 #if defined(KESTRILON_HAVE_PULSE)
 #include <dlfcn.h>
@@ -62,11 +65,13 @@ std::unique_ptr<PcmSink> OpenPulseSink(const std::string&, int, double) { return
 
 namespace {
 
+constexpr pa_usec_t kLongestDrainMicros = 200'000;
+
 // The few entry points used, looked up once; the library stays loaded.
 struct PulseLibrary {
   decltype(&pa_simple_new) open = nullptr;
   decltype(&pa_simple_write) write = nullptr;
-  decltype(&pa_simple_drain) drain = nullptr;
+  decltype(&pa_simple_get_latency) latency = nullptr;
   decltype(&pa_simple_free) close = nullptr;
 
   static const PulseLibrary* Get() {
@@ -81,9 +86,9 @@ struct PulseLibrary {
     if (handle == nullptr) return library;
     library.open = reinterpret_cast<decltype(open)>(dlsym(handle, "pa_simple_new"));
     library.write = reinterpret_cast<decltype(write)>(dlsym(handle, "pa_simple_write"));
-    library.drain = reinterpret_cast<decltype(drain)>(dlsym(handle, "pa_simple_drain"));
+    library.latency = reinterpret_cast<decltype(latency)>(dlsym(handle, "pa_simple_get_latency"));
     library.close = reinterpret_cast<decltype(close)>(dlsym(handle, "pa_simple_free"));
-    if (library.write == nullptr || library.drain == nullptr || library.close == nullptr) library.open = nullptr;
+    if (library.write == nullptr || library.latency == nullptr || library.close == nullptr) library.open = nullptr;
     return library;
   }
 };
@@ -100,9 +105,14 @@ class PulseSink final : public PcmSink {
     return library_.write(stream_, samples, frames * sizeof *samples, &error) >= 0;
   }
 
+  // Waits out what the server still holds, by its own count. (The simple
+  // API's drain waits for the server to report the stream played out, which
+  // took over a second with a null sink here.)
   void drain() override {
     int error = 0;
-    library_.drain(stream_, &error);
+    const pa_usec_t left = library_.latency(stream_, &error);
+    if (left == static_cast<pa_usec_t>(-1)) return;
+    std::this_thread::sleep_for(std::chrono::microseconds(std::min<pa_usec_t>(left, kLongestDrainMicros)));
   }
 
  private:

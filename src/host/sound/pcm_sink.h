@@ -18,8 +18,8 @@ class PcmSink {
   // so that a loop of writes runs at the device's pace. False when the
   // device has failed.
   virtual bool write(const std::int16_t* samples, std::size_t frames) = 0;
-  // Waits until what was written has been played. Closing is the
-  // destructor's.
+  // Waits until what was written has been played, before a close that
+  // must not cut the last tone. Closing is the destructor's.
   virtual void drain() = 0;
 };
 

@@ -98,7 +98,7 @@ void StreamingSpeaker::run() {
     if (!feed_.drained()) {
       quiet_since = now;
     } else if (now - quiet_since >= options_.idle_close_micros) {
-      sink->drain();
+      // Nothing but silence is left to play: closed at once.
       sink.reset();
       device_open_ = false;
     }
