@@ -129,8 +129,8 @@ attr_t AttributesOf(const CursesLook& look) {
 // the places the view gives the screen's cells.
 class CursesSink : public RunSink {
  public:
-  CursesSink(ColourMode mode, const ScreenView& view, bool narrow_locale)
-      : mode_(mode), view_(view), narrow_locale_(narrow_locale) {}
+  CursesSink(ColourMode mode, const ScreenView& view, bool narrow_locale, WINDOW* window = stdscr)
+      : mode_(mode), view_(view), narrow_locale_(narrow_locale), window_(window) {}
 
   void draw_run(int row, int col, RunStyle style, std::string_view bytes) override {
     const std::optional<TerminalPosition> at = view_.TerminalPositionOf(ScreenCell{row, col});
@@ -144,7 +144,7 @@ class CursesSink : public RunSink {
     }
     // Drawn in place: no cursor advance, no wrapping, no scrolling at the
     // bottom right corner.
-    mvwadd_wchnstr(stdscr, at->row, at->col, cells, count);
+    mvwadd_wchnstr(window_, at->row, at->col, cells, count);
   }
 
   void draw_char(int row, int col, RunStyle style, char32_t ch, int cells) override {
@@ -161,7 +161,7 @@ class CursesSink : public RunSink {
     const wchar_t glyph[2] = {static_cast<wchar_t>(ch), L'\0'};
     cchar_t cell;
     setcchar(&cell, glyph, AttributesOf(look), look.pair, nullptr);
-    mvwadd_wchnstr(stdscr, at->row, at->col, &cell, 1);
+    mvwadd_wchnstr(window_, at->row, at->col, &cell, 1);
   }
 
   void place_cursor(const CursorPlacement& placement) override { placed = placement; }
@@ -172,6 +172,7 @@ class CursesSink : public RunSink {
   ColourMode mode_;
   const ScreenView& view_;
   bool narrow_locale_;
+  WINDOW* window_;
 };
 
 }  // namespace
@@ -327,6 +328,8 @@ void TerminalHost::set_up_curses() {
     if (const char* value = Capability(name)) sequences += value;
   }
   cursor_shape_control_ = Capability("Ss");
+  toggle_capabilities_ = ToggleCapabilities{Capability("cup"), Capability("setaf"), Capability("setab"),
+                                            Capability("sgr0")};
   if (cursor_shape_control_ != nullptr) sequences += tiparm(cursor_shape_control_, kCursorStyleDefault);
   ArmCrashRestore(out_fd_, sequences, saved_modes_);
 
@@ -582,6 +585,10 @@ void TerminalHost::paint(Micros now) {
   std::optional<CursorPlacement> cursor;
   if (!view_.too_small && screen_ != nullptr) {
     const bool hidden = settings_.blink == BlinkSetting::kSoftware && (now / kBlinkHalfPeriod) % 2 == 1;
+    if (!drew && renderer_.blink_toggle_only(*screen_, hidden) && write_blink_toggle(hidden)) {
+      last_paint_ = now;
+      return;
+    }
     if (renderer_.needs_paint(*screen_, hidden)) {
       CursesSink sink(colour_mode_, view_, narrow_locale_);
       renderer_.paint(*screen_, hidden, sink);
@@ -612,11 +619,32 @@ void TerminalHost::place_cursor(const CursorPlacement& placement) {
   const int visibility = at ? look.visibility : 0;
   if (at) wmove(stdscr, at->row, at->col);
   leaveok(stdscr, at ? FALSE : TRUE);
+  cursor_at_ = at;
   if (visibility != cursor_shown_) {
     curs_set(visibility);
     cursor_shown_ = visibility;
   }
   if (visibility > 0 && look.style >= 0 && look.style != cursor_style_sent_) pending_cursor_style_ = look.style;
+}
+
+bool TerminalHost::write_blink_toggle(bool hidden) {
+  // The bytes name colours as the 16-colour pairs do, and glyphs in UTF-8.
+  if (colour_mode_ != ColourMode::k16 || narrow_locale_ || !toggle_capabilities_.complete() || !cursor_at_) {
+    return false;
+  }
+  CursesSink window(colour_mode_, view_, narrow_locale_, stdscr);
+  CursesSink record(colour_mode_, view_, narrow_locale_, curscr);
+  BlinkToggleBytes toggle(toggle_capabilities_, view_, window, record);
+  renderer_.paint(*screen_, hidden, toggle);
+  const std::string bytes = toggle.finish(*cursor_at_);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = write(out_fd_, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) lost_terminal();
+    done += static_cast<std::size_t>(written);
+  }
+  return true;
 }
 
 void TerminalHost::send_cursor_style(int style) {
