@@ -172,5 +172,43 @@ TEST(StreamingSpeaker, ADeviceThatDoesNotOpenLeavesTheSpeakerSilent) {
   EXPECT_EQ(speaker.opens(), 0);
 }
 
+// A device that stops taking samples: its write does not return until the
+// test lets it. Everything it touches is shared, so that it outlives the
+// speaker.
+struct Stalled {
+  std::atomic<bool> writing{false};
+  std::atomic<bool> release{false};
+  std::atomic<bool> closed{false};
+};
+
+class StalledSink final : public PcmSink {
+ public:
+  explicit StalledSink(std::shared_ptr<Stalled> stalled) : stalled_(std::move(stalled)) {}
+  ~StalledSink() override { stalled_->closed = true; }
+  bool write(const std::int16_t*, std::size_t) override {
+    stalled_->writing = true;
+    while (!stalled_->release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  }
+  void drain() override {}
+
+ private:
+  std::shared_ptr<Stalled> stalled_;
+};
+
+TEST(StreamingSpeaker, FinishDoesNotWaitForADeviceThatStoppedTakingSamples) {
+  auto stalled = std::make_shared<Stalled>();
+  {
+    StreamingSpeaker speaker([stalled] { return std::make_unique<StalledSink>(stalled); }, Options());
+    ASSERT_TRUE(Eventually([&] { return stalled->writing.load(); }));
+    speaker.play(1000.0, SteadyNow(), 2000);
+    speaker.finish();
+    EXPECT_FALSE(stalled->closed.load()) << "finish returned while the thread still waits in the write";
+  }
+  // The thread left behind ends, and closes the device, once the write returns.
+  stalled->release = true;
+  EXPECT_TRUE(Eventually([&] { return stalled->closed.load(); }));
+}
+
 }  // namespace
 }  // namespace kestrilon

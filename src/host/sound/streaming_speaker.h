@@ -10,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -40,27 +41,40 @@ class StreamingSpeaker final : public HostSpeaker {
   void finish() override;
 
   // How many times the device was opened, and whether it is open now.
-  int opens() const { return opens_.load(); }
-  bool device_open() const { return device_open_.load(); }
+  int opens() const { return shared_->opens.load(); }
+  bool device_open() const { return shared_->device_open.load(); }
   // The device did not open (or failed): the speaker is silent from then on.
-  bool failed() const { return failed_.load(); }
+  bool failed() const { return shared_->failed.load(); }
+
+  // How long finish() waits for the thread to stop. A sound server that
+  // has stopped taking samples keeps the thread in a write; the program is
+  // not held up by it: the thread is left to end with the process.
+  static constexpr Micros kStopWaitMicros = 300'000;
 
  private:
-  void run();
+  // What the thread uses, kept alive by the thread itself as well, so that
+  // a thread left behind by finish() never uses freed memory.
+  struct Shared {
+    Shared(PcmSinkOpener open_device, StreamingOptions streaming);
+    PcmSinkOpener open;
+    StreamingOptions options;
+    ToneFeed feed;
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool stopping = false;  // guarded by mutex
+    bool stopped = false;   // guarded by mutex: the thread has closed the device and ends
+    std::atomic<bool> failed{false};
+    std::atomic<bool> device_open{false};
+    std::atomic<int> opens{0};
+  };
+
+  static void Run(const std::shared_ptr<Shared>& shared);
   // With the device closed: sleeps until a tone waits or finish() is called;
   // false for the latter.
-  bool wait_for_tone();
+  static bool WaitForTone(Shared& shared);
   void wake();
 
-  PcmSinkOpener open_;
-  StreamingOptions options_;
-  ToneFeed feed_;
-  std::mutex mutex_;
-  std::condition_variable woken_;
-  bool stopping_ = false;  // guarded by mutex_
-  std::atomic<bool> failed_{false};
-  std::atomic<bool> device_open_{false};
-  std::atomic<int> opens_{0};
+  std::shared_ptr<Shared> shared_;
   std::thread thread_;
 };
 
