@@ -116,9 +116,10 @@ heard = []  # (name, sounding ms), in the order heard
 for freq, length in pieces:
     name = next((n for n, f, tolerance in wanted if near(freq, f, f * tolerance)), None)
     if name is None:
-        # A period that straddles two pitches reads as a sliver of its own,
-        # at most one period of the lower one (2.4 ms at 425 Hz).
-        assert length < 2.5, "a tone of %.1f Hz for %.2f ms" % (freq, length)
+        # A period that straddles two pitches (or a gap, on a loaded
+        # machine) reads as a sliver of its own: at most one period of the
+        # lowest tone, 3.3 ms at 300 Hz.
+        assert length < 3.4, "a tone of %.1f Hz for %.2f ms" % (freq, length)
         continue
     if heard and heard[-1][0] == name:
         heard[-1] = (name, heard[-1][1] + length)

@@ -11,11 +11,12 @@ namespace kestrilon {
 namespace {
 
 constexpr int kSampleRate = 44100;
-// 5 ms chunks into a device buffer of 15 ms: a tone sounds about 20 ms
-// after its place on the clock, and a busy machine still has two chunks
-// of slack before the device runs dry.
+// 5 ms chunks into a device buffer of 20 ms: a tone sounds 20 to 30 ms
+// after its place on the clock, and a busy machine has three chunks of
+// slack before the device runs dry (with 15 ms, a loaded test machine
+// heard gaps).
 constexpr std::size_t kChunkFrames = 220;
-constexpr double kBufferSeconds = 0.015;
+constexpr double kBufferSeconds = 0.020;
 
 }  // namespace
 

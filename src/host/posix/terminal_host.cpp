@@ -328,8 +328,8 @@ void TerminalHost::set_up_curses() {
     if (const char* value = Capability(name)) sequences += value;
   }
   cursor_shape_control_ = Capability("Ss");
-  toggle_capabilities_ = ToggleCapabilities{Capability("cup"), Capability("setaf"), Capability("setab"),
-                                            Capability("sgr0")};
+  direct_capabilities_ = DirectPaintCapabilities{Capability("cup"), Capability("setaf"), Capability("setab"),
+                                                  Capability("sgr0")};
   if (cursor_shape_control_ != nullptr) sequences += tiparm(cursor_shape_control_, kCursorStyleDefault);
   ArmCrashRestore(out_fd_, sequences, saved_modes_);
 
@@ -585,14 +585,20 @@ void TerminalHost::paint(Micros now) {
   std::optional<CursorPlacement> cursor;
   if (!view_.too_small && screen_ != nullptr) {
     const bool hidden = settings_.blink == BlinkSetting::kSoftware && (now / kBlinkHalfPeriod) % 2 == 1;
-    if (!drew && renderer_.blink_toggle_only(*screen_, hidden) && write_blink_toggle(hidden)) {
-      last_paint_ = now;
-      return;
-    }
     if (renderer_.needs_paint(*screen_, hidden)) {
-      CursesSink sink(colour_mode_, view_, narrow_locale_);
-      renderer_.paint(*screen_, hidden, sink);
-      cursor = sink.placed;
+      // A blink toggle alone is one write and nothing more; any other paint
+      // lets curses move the cursor afterwards.
+      const bool toggle_only = renderer_.blink_toggle_only(*screen_, hidden);
+      if (!drew && paint_direct(hidden, cursor)) {
+        if (toggle_only) {
+          last_paint_ = now;
+          return;
+        }
+      } else {
+        CursesSink sink(colour_mode_, view_, narrow_locale_);
+        renderer_.paint(*screen_, hidden, sink);
+        cursor = sink.placed;
+      }
       drew = true;
     }
   }
@@ -627,16 +633,23 @@ void TerminalHost::place_cursor(const CursorPlacement& placement) {
   if (visibility > 0 && look.style >= 0 && look.style != cursor_style_sent_) pending_cursor_style_ = look.style;
 }
 
-bool TerminalHost::write_blink_toggle(bool hidden) {
-  // The bytes name colours as the 16-colour pairs do, and glyphs in UTF-8.
-  if (colour_mode_ != ColourMode::k16 || narrow_locale_ || !toggle_capabilities_.complete() || !cursor_at_) {
+bool TerminalHost::paint_direct(bool hidden, std::optional<CursorPlacement>& placed) {
+  // The bytes name colours as the 16-colour pairs do, and glyphs in UTF-8;
+  // terminal blink needs curses' attributes.
+  if (colour_mode_ != ColourMode::k16 || narrow_locale_ || settings_.blink == BlinkSetting::kTerminal ||
+      !direct_capabilities_.complete() || !cursor_at_) {
     return false;
   }
   CursesSink window(colour_mode_, view_, narrow_locale_, stdscr);
   CursesSink record(colour_mode_, view_, narrow_locale_, curscr);
-  BlinkToggleBytes toggle(toggle_capabilities_, view_, window, record);
-  renderer_.paint(*screen_, hidden, toggle);
-  const std::string bytes = toggle.finish(*cursor_at_);
+  DirectPaint direct(direct_capabilities_, view_, window_cols_, window, record);
+  renderer_.paint(*screen_, hidden, direct);
+  placed = direct.placed;
+  write_all(direct.finish(*cursor_at_));
+  return true;
+}
+
+void TerminalHost::write_all(const std::string& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t written = write(out_fd_, bytes.data() + done, bytes.size() - done);
@@ -644,7 +657,6 @@ bool TerminalHost::write_blink_toggle(bool hidden) {
     if (written <= 0) lost_terminal();
     done += static_cast<std::size_t>(written);
   }
-  return true;
 }
 
 void TerminalHost::send_cursor_style(int style) {

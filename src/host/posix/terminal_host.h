@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "host/common/blink_setting.h"
-#include "host/posix/blink_toggle_bytes.h"
+#include "host/posix/direct_paint.h"
 #include "host/posix/colour_map.h"
 #include "host/posix/key_translation.h"
 #include "host/posix/plain_tty.h"
@@ -110,10 +110,12 @@ class TerminalHost : public Terminal {
   // Puts the terminal's cursor where the renderer placed it, shown or
   // hidden, in its shape.
   void place_cursor(const CursorPlacement& placement);
-  // A software blink toggle and nothing else to draw: written straight to
-  // the terminal (host/posix/blink_toggle_bytes.h). False when this
-  // terminal or locale needs curses for it.
-  bool write_blink_toggle(bool hidden);
+  // Paints what changed straight to the terminal (host/posix/direct_paint.h),
+  // leaving curses' model as if curses had drawn it. False, with nothing
+  // drawn, when this terminal or locale needs curses for it, or curses'
+  // idea of where the cursor is is not known.
+  bool paint_direct(bool hidden, std::optional<CursorPlacement>& placed);
+  void write_all(const std::string& bytes);
   // Sends a DECSCUSR cursor shape, after curses has written its output.
   void send_cursor_style(int style);
   // In a window of 24 rows, follows the screen's use of row 25.
@@ -158,7 +160,7 @@ class TerminalHost : public Terminal {
   std::uint64_t view_version_ = 0;  // the screen version view_ was chosen for
   int cursor_shown_ = -1;  // the curs_set state last set
   std::optional<TerminalPosition> cursor_at_;  // where the last paint left the terminal's cursor, when placed
-  ToggleCapabilities toggle_capabilities_;
+  DirectPaintCapabilities direct_capabilities_;
   const char* cursor_shape_control_ = nullptr;  // terminfo's Ss, when the terminal has it
   int cursor_style_sent_ = -1;  // the DECSCUSR parameter last sent; -1: the user's shape untouched
   int pending_cursor_style_ = -1;  // to send once the paint is written

@@ -1,4 +1,4 @@
-#include "host/posix/blink_toggle_bytes.h"
+#include "host/posix/direct_paint.h"
 
 #include <wchar.h>
 
@@ -31,23 +31,39 @@ void AppendUtf8(std::string& out, char32_t ch) {
 
 }  // namespace
 
-void BlinkToggleBytes::address(int row, int col, RunStyle style) {
+bool DirectPaint::start(int row, int col, RunStyle style) {
   const std::optional<TerminalPosition> at = view_.TerminalPositionOf(ScreenCell{row, col});
-  if (!at) return;
-  bytes_ += tiparm(capabilities_.cursor_address, at->row, at->col);
-  bytes_ += tiparm(capabilities_.foreground, static_cast<int>(CursesColour(style.fg)));
-  bytes_ += tiparm(capabilities_.background, static_cast<int>(CursesColour(style.bg)));
+  if (!at) return false;
+  if (!at_ || at_->row != at->row || at_->col != at->col) {
+    bytes_ += tiparm(capabilities_.cursor_address, at->row, at->col);
+    at_ = at;
+  }
+  if (!colours_ || colours_->fg != style.fg) {
+    bytes_ += tiparm(capabilities_.foreground, static_cast<int>(CursesColour(style.fg)));
+  }
+  if (!colours_ || colours_->bg != style.bg) {
+    bytes_ += tiparm(capabilities_.background, static_cast<int>(CursesColour(style.bg)));
+  }
+  colours_ = style;
+  return true;
 }
 
-void BlinkToggleBytes::draw_run(int row, int col, RunStyle style, std::string_view bytes) {
+void DirectPaint::advance(int cells) {
+  at_->col += cells;
+  // At the last column the terminal keeps the cursor there, waiting to
+  // wrap: where it is next is the terminal's business, so it is addressed.
+  if (at_->col >= window_cols_) at_.reset();
+}
+
+void DirectPaint::draw_run(int row, int col, RunStyle style, std::string_view bytes) {
   window_.draw_run(row, col, style, bytes);
   record_.draw_run(row, col, style, bytes);
-  if (!view_.TerminalPositionOf(ScreenCell{row, col})) return;
-  address(row, col, style);
+  if (!start(row, col, style)) return;
   for (const char byte : bytes) AppendUtf8(bytes_, Cp437Glyph(static_cast<std::uint8_t>(byte)));
+  advance(static_cast<int>(bytes.size()));
 }
 
-void BlinkToggleBytes::draw_char(int row, int col, RunStyle style, char32_t ch, int cells) {
+void DirectPaint::draw_char(int row, int col, RunStyle style, char32_t ch, int cells) {
   // As the curses sink: a character the terminal would not give exactly
   // `cells` cells becomes a question mark in each.
   if (wcwidth(static_cast<wchar_t>(ch)) != cells) {
@@ -56,12 +72,12 @@ void BlinkToggleBytes::draw_char(int row, int col, RunStyle style, char32_t ch, 
   }
   window_.draw_char(row, col, style, ch, cells);
   record_.draw_char(row, col, style, ch, cells);
-  if (!view_.TerminalPositionOf(ScreenCell{row, col})) return;
-  address(row, col, style);
+  if (!start(row, col, style)) return;
   AppendUtf8(bytes_, ch);
+  advance(cells);
 }
 
-std::string BlinkToggleBytes::finish(TerminalPosition cursor) const {
+std::string DirectPaint::finish(TerminalPosition cursor) const {
   if (bytes_.empty()) return {};
   std::string out = bytes_;
   out += capabilities_.reset;
