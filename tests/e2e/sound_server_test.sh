@@ -22,8 +22,10 @@ chmod 700 "$server/runtime"
 # The daemon, parec and pactl see only the private folders.
 pa() { env XDG_RUNTIME_DIR="$server/runtime" HOME="$server/home" "$@"; }
 recorder=""
+keeper=""
 sound_cleanup() {
   [ -n "$recorder" ] && kill "$recorder" 2>/dev/null
+  [ -n "$keeper" ] && kill "$keeper" 2>/dev/null
   local pid
   pid=$(cat "$server/runtime/pulse/pid" 2>/dev/null)
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
@@ -40,8 +42,17 @@ until [ -S "$server/runtime/pulse/native" ] && pa pactl info >/dev/null 2>&1; do
   sleep 0.1
 done
 
-pa parec --latency-msec=10 -d null.monitor --raw --format=s16le --rate=44100 --channels=1 >"$server/monitor.raw" &
+# The sink drops the first milliseconds of its monitor when it starts to
+# run, which would cut the first click: a stream of silence keeps it
+# running until the program's own stream plays.
+env XDG_RUNTIME_DIR="$server/runtime" HOME="$server/home" \
+  pacat --raw --format=s16le --rate=44100 --channels=1 --latency-msec=20 </dev/zero &
+keeper=$!
+sleep 0.3
+env XDG_RUNTIME_DIR="$server/runtime" HOME="$server/home" \
+  parec --latency-msec=10 -d null.monitor --raw --format=s16le --rate=44100 --channels=1 >"$server/monitor.raw" &
 recorder=$!
+sleep 0.3
 
 sink_inputs() { pa pactl list short sink-inputs | wc -l; }
 sink_state() { pa pactl list short sinks | awk '$2 == "null" { print $NF }'; }
@@ -55,8 +66,11 @@ wait_text quit "Three" || fail "the menu did not show"
 # (up to half a second here); the recording counts the sink's samples, so
 # the keys come well after that, a second apart.
 sleep 1
-[ "$(sink_inputs)" -eq 1 ] && pass "the program's stream plays on the null sink" ||
+[ "$(sink_inputs)" -eq 2 ] && pass "the program's stream plays on the null sink" ||
   fail "no stream of the program on the sink: $(pa pactl list short sink-inputs)"
+kill "$keeper"
+wait "$keeper" 2>/dev/null
+keeper=""
 keys quit Down
 wait_screen quit -- --menu "$dir/MENU.DAT" --select 2 >/dev/null || fail "Down did not move the highlight"
 sleep 1

@@ -24,6 +24,10 @@ std::unique_ptr<HostSpeaker> OpenSoundDeviceSpeaker() {
   StreamingOptions options;
   options.sample_rate = kSampleRate;
   options.chunk_frames = kChunkFrames;
+  // A PulseAudio server with a null sink dropped the first 8 to 10 ms of
+  // the program's first stream (a click is 1.7 ms); a buffer of silence
+  // goes first.
+  options.first_silence_frames = static_cast<std::size_t>(kBufferSeconds * kSampleRate);
   const std::string server = RunningPulseServer();
   if (!server.empty()) {
     AvoidPulseCookieFile();

@@ -80,8 +80,16 @@ void StreamingSpeaker::Run(const std::shared_ptr<Shared>& shared_state) {
       // Open at once the first time, so that the start-up tones find the
       // device ready; after an idle close, only when a tone waits.
       if (!first && !WaitForTone(shared)) break;
-      first = false;
       sink = shared.open();
+      if (sink == nullptr) {
+        shared.failed = true;
+        break;
+      }
+      if (first && options.first_silence_frames > 0) {
+        const std::vector<std::int16_t> silence(options.first_silence_frames, 0);
+        if (!sink->write(silence.data(), silence.size())) sink.reset();
+      }
+      first = false;
       if (sink == nullptr) {
         shared.failed = true;
         break;

@@ -25,6 +25,9 @@ struct StreamingOptions {
   std::size_t chunk_frames = 220;     // rendered and written at a time
   double lead_margin_seconds = 0.003;  // wake-up slack of the main thread
   Micros idle_close_micros = 3'000'000;
+  // Silence written to the device first when it is opened the first time:
+  // a sound server may drop the start of a new client's first stream.
+  std::size_t first_silence_frames = 0;
 };
 
 class StreamingSpeaker final : public HostSpeaker {
