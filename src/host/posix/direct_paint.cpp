@@ -2,6 +2,8 @@
 
 #include <wchar.h>
 
+#include <string>
+
 #define NCURSES_NOMACROS
 #include <curses.h>
 
@@ -29,7 +31,31 @@ void AppendUtf8(std::string& out, char32_t ch) {
   }
 }
 
+// The parameters of an SGR sequence "ESC [ params m", or nothing.
+std::optional<std::string> SgrParameters(const std::string& sequence) {
+  if (sequence.size() < 4 || sequence.compare(0, 2, "\033[") != 0 || sequence.back() != 'm') return std::nullopt;
+  std::string parameters = sequence.substr(2, sequence.size() - 3);
+  for (const char c : parameters) {
+    if ((c < '0' || c > '9') && c != ';') return std::nullopt;
+  }
+  return parameters;
+}
+
 }  // namespace
+
+DirectPaintCapabilities DirectPaintCapabilities::From(const char* cup, const char* setaf, const char* setab,
+                                                      const char* sgr0) {
+  DirectPaintCapabilities capabilities{cup, setaf, setab, sgr0};
+  if (setaf != nullptr && setab != nullptr) {
+    capabilities.joinable_colours = true;
+    for (int colour : {0, 7, 8, 15}) {
+      if (!SgrParameters(tiparm(setaf, colour)) || !SgrParameters(tiparm(setab, colour))) {
+        capabilities.joinable_colours = false;
+      }
+    }
+  }
+  return capabilities;
+}
 
 bool DirectPaint::start(int row, int col, RunStyle style) {
   const std::optional<TerminalPosition> at = view_.TerminalPositionOf(ScreenCell{row, col});
@@ -38,11 +64,15 @@ bool DirectPaint::start(int row, int col, RunStyle style) {
     bytes_ += tiparm(capabilities_.cursor_address, at->row, at->col);
     at_ = at;
   }
-  if (!colours_ || colours_->fg != style.fg) {
-    bytes_ += tiparm(capabilities_.foreground, static_cast<int>(CursesColour(style.fg)));
-  }
-  if (!colours_ || colours_->bg != style.bg) {
-    bytes_ += tiparm(capabilities_.background, static_cast<int>(CursesColour(style.bg)));
+  const bool new_fg = !colours_ || colours_->fg != style.fg;
+  const bool new_bg = !colours_ || colours_->bg != style.bg;
+  const std::string fg = new_fg ? tiparm(capabilities_.foreground, static_cast<int>(CursesColour(style.fg))) : "";
+  const std::string bg = new_bg ? tiparm(capabilities_.background, static_cast<int>(CursesColour(style.bg))) : "";
+  if (new_fg && new_bg && capabilities_.joinable_colours) {
+    bytes_ += "\033[" + *SgrParameters(fg) + ";" + *SgrParameters(bg) + "m";
+  } else {
+    bytes_ += fg;
+    bytes_ += bg;
   }
   colours_ = style;
   return true;

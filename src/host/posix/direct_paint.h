@@ -26,6 +26,13 @@ struct DirectPaintCapabilities {
   const char* foreground = nullptr;      // setaf
   const char* background = nullptr;      // setab
   const char* reset = nullptr;           // sgr0
+  // Both colours are ECMA-48 SGR sequences, so that a change of both goes
+  // out as one sequence with two parameters.
+  bool joinable_colours = false;
+  // From terminfo's cup, setaf, setab and sgr0 (any may be null). REP
+  // (rep) is not used: tmux, given xterm's description, drew repeated
+  // line-drawing glyphs wrong.
+  static DirectPaintCapabilities From(const char* cup, const char* setaf, const char* setab, const char* sgr0);
   bool complete() const {
     return cursor_address != nullptr && foreground != nullptr && background != nullptr && reset != nullptr;
   }

@@ -328,8 +328,8 @@ void TerminalHost::set_up_curses() {
     if (const char* value = Capability(name)) sequences += value;
   }
   cursor_shape_control_ = Capability("Ss");
-  direct_capabilities_ = DirectPaintCapabilities{Capability("cup"), Capability("setaf"), Capability("setab"),
-                                                  Capability("sgr0")};
+  direct_capabilities_ = DirectPaintCapabilities::From(Capability("cup"), Capability("setaf"), Capability("setab"),
+                                                       Capability("sgr0"));
   if (cursor_shape_control_ != nullptr) sequences += tiparm(cursor_shape_control_, kCursorStyleDefault);
   ArmCrashRestore(out_fd_, sequences, saved_modes_);
 
@@ -579,6 +579,16 @@ void TerminalHost::paint(Micros now) {
   if (layout_dirty_) {
     paint_layout();
     drew = true;
+    if (!view_.too_small && screen_ != nullptr && direct_paint_possible()) {
+      // Curses clears the terminal (the cursor left at the top corner),
+      // and the screen's cells go out directly.
+      wmove(stdscr, 0, 0);
+      leaveok(stdscr, FALSE);
+      wnoutrefresh(stdscr);
+      doupdate();
+      cursor_at_ = TerminalPosition{0, 0};
+      drew = false;
+    }
   } else {
     update_view();
   }
@@ -633,13 +643,15 @@ void TerminalHost::place_cursor(const CursorPlacement& placement) {
   if (visibility > 0 && look.style >= 0 && look.style != cursor_style_sent_) pending_cursor_style_ = look.style;
 }
 
-bool TerminalHost::paint_direct(bool hidden, std::optional<CursorPlacement>& placed) {
+bool TerminalHost::direct_paint_possible() const {
   // The bytes name colours as the 16-colour pairs do, and glyphs in UTF-8;
   // terminal blink needs curses' attributes.
-  if (colour_mode_ != ColourMode::k16 || narrow_locale_ || settings_.blink == BlinkSetting::kTerminal ||
-      !direct_capabilities_.complete() || !cursor_at_) {
-    return false;
-  }
+  return colour_mode_ == ColourMode::k16 && !narrow_locale_ && settings_.blink != BlinkSetting::kTerminal &&
+         direct_capabilities_.complete();
+}
+
+bool TerminalHost::paint_direct(bool hidden, std::optional<CursorPlacement>& placed) {
+  if (!direct_paint_possible() || !cursor_at_) return false;
   CursesSink window(colour_mode_, view_, narrow_locale_, stdscr);
   CursesSink record(colour_mode_, view_, narrow_locale_, curscr);
   DirectPaint direct(direct_capabilities_, view_, window_cols_, window, record);

@@ -115,6 +115,7 @@ class TerminalHost : public Terminal {
   // drawn, when this terminal or locale needs curses for it, or curses'
   // idea of where the cursor is is not known.
   bool paint_direct(bool hidden, std::optional<CursorPlacement>& placed);
+  bool direct_paint_possible() const;
   void write_all(const std::string& bytes);
   // Sends a DECSCUSR cursor shape, after curses has written its output.
   void send_cursor_style(int style);
