@@ -727,7 +727,7 @@ def main() -> int:
     parser.add_argument("--json", metavar="FILE", help="write every number measured to FILE")
     args = parser.parse_args()
 
-    with tempfile.TemporaryDirectory(prefix="kestrilon-bench-sound-") as sound_dir:
+    with tempfile.TemporaryDirectory(prefix="kestrilon-bench-sound-", ignore_cleanup_errors=True) as sound_dir:
         # No server: a runtime folder with nothing in it, so that a server of
         # the machine's own is not found either.
         args.no_server_dir = os.path.join(sound_dir, "none")
@@ -774,7 +774,12 @@ class PrivatePulse:
     def stop(self) -> None:
         try:
             with open(os.path.join(self.runtime, "pulse", "pid")) as f:
-                os.kill(int(f.read().split()[0]), signal.SIGTERM)
+                pid = int(f.read().split()[0])
+            os.kill(pid, signal.SIGTERM)
+            # Gone before its folder is removed.
+            for _ in range(100):
+                os.kill(pid, 0)
+                time.sleep(0.02)
         except (OSError, ValueError):
             pass
 
