@@ -30,7 +30,9 @@ import platform
 import re
 import shlex
 import shutil
+import signal
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -101,22 +103,28 @@ def default_subjects(args) -> tuple[list[Subject], list[str]]:
     subjects: list[Subject] = []
     missing: list[str] = []
     builds = [
-        ("K", args.kestrilon, "off", "Kestrilon, no PortAudio, KESTRILON_SOUND=off"),
-        ("K+PA", args.kestrilon_pa, "auto", "Kestrilon with PortAudio, KESTRILON_SOUND=auto"),
+        ("K", args.kestrilon, "off", {}, "Kestrilon built without sound, KESTRILON_SOUND=off"),
+        ("K+S", args.kestrilon_sound, "auto", {"XDG_RUNTIME_DIR": args.no_server_dir},
+         "Kestrilon with sound (the default), no sound server"),
     ]
-    for prefix, path, sound, what in builds:
+    if args.pulse_dir:
+        builds.append(("K+S srv", args.kestrilon_sound, "auto", {"XDG_RUNTIME_DIR": args.pulse_dir},
+                       "Kestrilon with sound, a private PulseAudio server with a null sink"))
+    for prefix, path, sound, env, what in builds:
         if not path:
             continue
         if not (os.path.isfile(path) and os.access(path, os.X_OK)):
             missing.append(f"{prefix}: no kestrilon binary at {path}")
             continue
         for blink in ("software", "terminal", "off"):
+            if prefix != "K" and blink == "off":
+                continue
             short = {"software": "sw", "terminal": "term", "off": "off"}[blink]
             subjects.append(
                 Subject(
                     f"{prefix} {short}",
                     [os.path.abspath(path)],
-                    {"KESTRILON_SOUND": sound, "KESTRILON_BLINK": blink},
+                    {"KESTRILON_SOUND": sound, "KESTRILON_BLINK": blink, **env},
                     "kestrilon",
                     f"{what}, KESTRILON_BLINK={blink}",
                 )
@@ -133,6 +141,13 @@ def default_subjects(args) -> tuple[list[Subject], list[str]]:
         # pseudo-terminal, the scheduler and this script, not a program.
         subjects.append(Subject("floor", ["/bin/sh", "-c", "stty raw -echo && exec cat"], {}, "floor",
                                 "sh -c 'stty raw -echo && exec cat': keys only, echoed back (the floor)"))
+    if args.idle_floor:
+        if os.access(args.idle_floor, os.X_OK):
+            subjects.append(Subject("blink floor", [os.path.abspath(args.idle_floor)], {}, "idle-floor",
+                                    "bench/idle_floor.c: wakes 4 times a second and writes 56 bytes (the "
+                                    "floor of a software blink)"))
+        else:
+            missing.append(f"no idle floor program at {args.idle_floor}")
     for entry in args.run or []:
         label, sep, command = entry.partition("=")
         if not sep or not command.strip():
@@ -335,6 +350,24 @@ def measure_floor(child: Child, args, result: dict) -> dict:
     return result
 
 
+def measure_idle_floor(child: Child, args, result: dict) -> dict:
+    """Only the idle numbers: CPU, wake-ups, output and memory."""
+    child.read_some(0.3)
+    cpu0, sw0, t0 = child.cpu_seconds(), child.context_switches(), time.monotonic()
+    mark = len(child.chunks)
+    child.drain_for(args.idle)
+    cpu1, sw1, t1 = child.cpu_seconds(), child.context_switches(), time.monotonic()
+    if cpu0 is not None and cpu1 is not None:
+        result["idle_cpu_pct"] = (cpu1 - cpu0) / (t1 - t0) * 100
+    if sw0 is not None and sw1 is not None:
+        result["idle_wakeups_per_s"] = (sw1 - sw0) / (t1 - t0)
+    result["idle_output_bytes_per_s"] = sum(n for _, n in child.chunks[mark:]) / (t1 - t0)
+    result["vmhwm_kb"] = child.status_kb("VmHWM")
+    result["threads"] = child.threads()
+    child.kill()
+    return result
+
+
 def first_screen(result: dict, subject: Subject, start: float, chunks, spont: Spontaneous | None) -> None:
     first_at, last_at, nbytes, dropped = chunks[0][0], chunks[-1][0], sum(n for _, n in chunks), 0
     if spont is not None:
@@ -361,6 +394,8 @@ def measure(subject: Subject, args, menu_dir: str, full: bool, extra_env=None,
     try:
         if subject.kind == "floor":
             return measure_floor(child, args, result)
+        if subject.kind == "idle-floor":
+            return measure_idle_floor(child, args, result)
         # -- first screen
         first = child.read_until_quiet(args.settle / 1000, first=5.0, limit=10.0)
         if first is None:
@@ -535,7 +570,7 @@ RATIO_HEADS = {"settled_ms": "settled", "first_screen_bytes": "1st scr B", "key_
 
 def print_ratios(results: list[dict], subjects: list[Subject]) -> None:
     peers = [(s, r) for s, r in zip(subjects, results) if s.kind == "peer"]
-    mine = [(s, r) for s, r in zip(subjects, results) if s.kind not in ("peer", "floor")]
+    mine = [(s, r) for s, r in zip(subjects, results) if s.kind not in ("peer", "floor", "idle-floor")]
     if not peers or not mine:
         return
     print()
@@ -566,9 +601,52 @@ TARGETS = [
     ("esc_exit_ms", 40.0, "all", "Esc -> exit < 40 ms"),
     ("first_screen_bytes", 12 * 1024, "all", "first screen < 12 KB"),
     ("beyond_clicks_ms", 20.0, "all", "settled within 20 ms of the last click"),
-    ("vmhwm_kb", 8 * 1024, "K+PA", "peak resident < 8 MB with sound"),
+    ("vmhwm_kb", 8 * 1024, "K+S", "peak resident < 8 MB with sound"),
     ("vmhwm_kb", 4 * 1024, "K ", "peak resident < 4 MB without sound"),
 ]
+
+
+def print_references(results: list[dict], subjects: list[Subject]) -> None:
+    """Each Kestrilon column against the references measured in this same
+    run: the blink floor, dialog, and the build without sound."""
+    by_label = {s.label: r for s, r in zip(subjects, results)}
+    floor, dialog = by_label.get("blink floor"), by_label.get("dialog")
+    ours = [(s, r) for s, r in zip(subjects, results) if s.kind == "kestrilon"]
+    if not ours:
+        return
+
+    def ratio(a, b):
+        if a is None or b is None:
+            return None
+        return (0.0 if a == 0 else math.inf) if b == 0 else a / b
+
+    def cell(value, limit, unit=""):
+        if value is None:
+            return "-"
+        verdict = "met" if value <= limit else "MISSED"
+        return f"{value:.3g}{unit} {verdict}"
+
+    print()
+    print("Against this run's references (limits in the heading):")
+    heads = ["idle CPU/floor <=1.3", "1st screen KB <=9", "key p99/dialog <=1", "VmHWM/dialog <=1.25",
+             "VmHWM/silent <=2", "settled-silent <=10ms"]
+    width = max(len(s.label) for s, _ in ours) + 1
+    cols = [len(h) + 2 for h in heads]
+    print("".ljust(width) + "".join(h.rjust(c) for h, c in zip(heads, cols)))
+    for s, r in ours:
+        prefix, _, blink = s.label.rpartition(" ")
+        silent = by_label.get(f"K {blink}")
+        cells = [
+            cell(ratio(r.get("idle_cpu_pct"), floor.get("idle_cpu_pct")), 1.3) if floor and blink == "sw" else "-",
+            cell(r["first_screen_bytes"] / 1024, 9) if r.get("first_screen_bytes") is not None else "-",
+            cell(ratio(r.get("key_p99_ms"), dialog.get("key_p99_ms")), 1.0) if dialog else "-",
+            cell(ratio(r.get("vmhwm_kb"), dialog.get("vmhwm_kb")), 1.25) if dialog and prefix == "K" else "-",
+            cell(ratio(r.get("vmhwm_kb"), silent.get("vmhwm_kb")), 2.0) if silent and prefix != "K" else "-",
+            cell(r["settled_ms"] - silent["settled_ms"], 10.0, " ms")
+            if silent and prefix != "K" and r.get("settled_ms") is not None and silent.get("settled_ms") is not None
+            else "-",
+        ]
+        print(s.label.ljust(width) + "".join(c.rjust(w) for c, w in zip(cells, cols)))
 
 
 def print_targets(results: list[dict], subjects: list[Subject]) -> None:
@@ -620,9 +698,14 @@ def machine() -> str:
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--kestrilon", default=os.path.join(REPO, "build", "bench", "kestrilon"),
-                        help="kestrilon built without PortAudio (default: build/bench/kestrilon)")
-    parser.add_argument("--kestrilon-pa", default=os.path.join(REPO, "build", "bench-pa", "kestrilon"),
-                        help="kestrilon built with PortAudio, or '' for none (default: build/bench-pa/kestrilon)")
+                        help="kestrilon built without sound (default: build/bench/kestrilon)")
+    parser.add_argument("--kestrilon-sound", default=os.path.join(REPO, "build", "bench-sound", "kestrilon"),
+                        help="kestrilon built with sound, or '' for none (default: build/bench-sound/kestrilon)")
+    parser.add_argument("--idle-floor", default=os.path.join(REPO, "build", "bench", "idle_floor"),
+                        help="the idle floor program built from bench/idle_floor.c, or '' for none "
+                             "(default: build/bench/idle_floor)")
+    parser.add_argument("--no-pulse", dest="pulse", action="store_false",
+                        help="do not start a private PulseAudio server for the 'K+S srv' columns")
     parser.add_argument("--run", action="append", metavar="LABEL=COMMAND", help="measure another command as well")
     parser.add_argument("--only", action="append", metavar="LABEL", help="measure only these subjects")
     parser.add_argument("--presses", type=int, default=200, help="Down presses measured (default 200)")
@@ -644,6 +727,64 @@ def main() -> int:
     parser.add_argument("--json", metavar="FILE", help="write every number measured to FILE")
     args = parser.parse_args()
 
+    with tempfile.TemporaryDirectory(prefix="kestrilon-bench-sound-", ignore_cleanup_errors=True) as sound_dir:
+        # No server: a runtime folder with nothing in it, so that a server of
+        # the machine's own is not found either.
+        args.no_server_dir = os.path.join(sound_dir, "none")
+        os.mkdir(args.no_server_dir, 0o700)
+        args.pulse_dir = None
+        server = None
+        if args.pulse and args.kestrilon_sound and shutil.which("pulseaudio"):
+            server = PrivatePulse(sound_dir)
+            if server.start():
+                args.pulse_dir = server.runtime
+            else:
+                print("note: the private PulseAudio server did not start; no 'K+S srv' columns", file=sys.stderr)
+        elif args.pulse and args.kestrilon_sound:
+            print("note: pulseaudio is not installed (Debian: apt-get install -y pulseaudio); "
+                  "no 'K+S srv' columns", file=sys.stderr)
+        try:
+            return run_all(args)
+        finally:
+            if server is not None:
+                server.stop()
+
+
+class PrivatePulse:
+    """A PulseAudio daemon with a null sink in a folder of its own."""
+
+    def __init__(self, folder: str):
+        self.runtime = os.path.join(folder, "runtime")
+        self.home = os.path.join(folder, "home")
+        os.mkdir(self.runtime, 0o700)
+        os.mkdir(self.home, 0o700)
+        self.env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, HOME=self.home)
+
+    def start(self) -> bool:
+        code = subprocess.call(["pulseaudio", "-n", "--daemonize=yes", "--exit-idle-time=-1", "--log-target=syslog",
+                                "-L", "module-null-sink", "-L", "module-native-protocol-unix"], env=self.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        socket = os.path.join(self.runtime, "pulse", "native")
+        for _ in range(100):
+            if code == 0 and os.path.exists(socket):
+                return True
+            time.sleep(0.05)
+        return False
+
+    def stop(self) -> None:
+        try:
+            with open(os.path.join(self.runtime, "pulse", "pid")) as f:
+                pid = int(f.read().split()[0])
+            os.kill(pid, signal.SIGTERM)
+            # Gone before its folder is removed.
+            for _ in range(100):
+                os.kill(pid, 0)
+                time.sleep(0.02)
+        except (OSError, ValueError):
+            pass
+
+
+def run_all(args) -> int:
     subjects, missing = default_subjects(args)
     if args.only:
         subjects = [s for s in subjects if s.label in args.only]
@@ -669,7 +810,7 @@ def main() -> int:
             # Every run reads the same MENU.DAT; Kestrilon's quit writes its
             # batch file next to it.
             full = measure(subject, args, menu_dir, full=True)
-            starts = 0 if subject.kind == "floor" else args.starts
+            starts = 0 if subject.kind in ("floor", "idle-floor") else args.starts
             spont = full.pop("spontaneous", None)
             runs = [full] + [measure(subject, args, menu_dir, full=False, spont=spont) for _ in range(starts)]
             merged = dict(full)
@@ -695,6 +836,7 @@ def main() -> int:
 
     print_table(results, subjects)
     print_ratios(results, subjects)
+    print_references(results, subjects)
     print_targets(results, subjects)
     for line in missing:
         print(f"\nnot measured: {line}")

@@ -111,6 +111,9 @@ To get the X command, add this line to ~/.bashrc or ~/.profile:
 [ -r /usr/share/kestrilon/kestrilon.sh ] && . /usr/share/kestrilon/kestrilon.sh
 The first X copies the example menu from /usr/share/kestrilon.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The sound libraries are loaded with dlopen when a tone is first played, so
+# the computed dependencies do not name them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libpulse0 | libasound2")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

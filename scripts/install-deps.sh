@@ -3,7 +3,7 @@
 # only those that are missing; given package names, those instead. Needs
 # root (or sudo) when anything is missing.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev portaudio19-dev tmux zsh)
+packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev libpulse-dev libasound2-dev pulseaudio pulseaudio-utils tmux zsh)
 [ $# -gt 0 ] && packages=("$@")
 missing=()
 for package in "${packages[@]}"; do

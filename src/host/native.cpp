@@ -9,18 +9,18 @@
 #include "host/windows/waveout_speaker.h"
 #include "host/windows/wide_text.h"
 #else
-#include "host/posix/portaudio_speaker.h"
+#include "host/posix/sound_device.h"
 #endif
 
 namespace kestrilon {
 namespace {
 
-// The sound device's speaker: wave-out on Windows, PortAudio elsewhere.
+// The sound device's speaker: wave-out on Windows, PulseAudio or ALSA elsewhere.
 std::unique_ptr<HostSpeaker> OpenDeviceSpeaker() {
 #if defined(_WIN32)
   return OpenWaveOutSpeaker();
 #else
-  return OpenPortAudioSpeaker();
+  return OpenSoundDeviceSpeaker();
 #endif
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # KESTRILON_BLINK=off: the highlight and "ENTER" stay shown, without the
 # blink attribute, however long one watches (2 s here); an unknown value blinks in
-# software and says so on standard error once the run is over.
+# software and says so on standard error once the run is over; software
+# blink draws both phases right with keys in between.
 source "$(dirname "$0")/lib.sh"
 
 dir=$(case_dir steady)
@@ -37,5 +38,35 @@ else
   fail "unknown value: standard error holds: $(cat -A "$TMPROOT/unknown.err")"
 fi
 stop unknown
+
+# Software blink with keys between the toggles: each toggle goes to the
+# terminal without curses, and curses' next update must still draw the
+# moved highlight whole, in whichever phase the toggle left the cells.
+dir=$(case_dir software)
+menu "$dir/MENU.DAT" 13
+start software "$dir" -- KESTRILON_BLINK=software || true
+wait_screen software -- --menu "$dir/MENU.DAT" --software-blink >/dev/null || fail "software: first screen"
+select=1
+for press in Down Down Up; do
+  phases=$(blink_phases software "$dir/MENU.DAT" 2 both "$select")
+  case $phases in
+    *differs*) fail "software: before $press the screen differs:$phases" ;;
+    *shown*hidden* | *hidden*shown*) ;;
+    *) fail "software: before $press phases seen:$phases" ;;
+  esac
+  keys software "$press"
+  [ "$press" = Down ] && select=$((select + 1)) || select=$((select - 1))
+  wait_screen software -- --menu "$dir/MENU.DAT" --select "$select" --software-blink >/dev/null ||
+    fail "software: $press did not move the highlight to entry $select"
+done
+phases=$(blink_phases software "$dir/MENU.DAT" 2 both "$select")
+case $phases in
+  *differs*) fail "software: after the keys the screen differs:$phases" ;;
+  *shown*hidden* | *hidden*shown*) pass "software: both phases drawn right around three keys" ;;
+  *) fail "software: after the keys phases seen:$phases" ;;
+esac
+keys software Escape
+check_exit software 0
+stop software
 
 e2e_finish

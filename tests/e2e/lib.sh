@@ -164,13 +164,13 @@ wait_screen() {
 # looks differ, so that a capture rhythm that happens to match the blink's
 # cannot keep falling on the same phase.
 blink_phases() {
-  local name=$1 menu=$2 seconds=$3 until_both=${4:-} end phase phases="" looks=0
+  local name=$1 menu=$2 seconds=$3 until_both=${4:-} select=${5:-1} end phase phases="" looks=0
   local pauses=(0.05 0.13 0.21 0.34)
   local file="$TMPROOT/$name.blink.capture"
   end=$(deadline "$seconds")
   while in_time "$end" || [ $looks -lt 4 ]; do
     capture "$name" "$file"
-    if ! phase=$($CELLS diff "$file" --menu "$menu" --software-blink); then
+    if ! phase=$($CELLS diff "$file" --menu "$menu" --select "$select" --software-blink); then
       echo "$phase" >&2
       phases+=" differs"
       break

@@ -115,7 +115,7 @@ void ToneFeed::render(float* out, std::size_t frames) {
 }
 
 bool ToneFeed::drained() const {
-  return commands_taken_.load(std::memory_order_acquire) == commands_pushed_ &&
+  return commands_taken_.load(std::memory_order_acquire) == commands_pushed_.load() &&
          !sounding_.load(std::memory_order_relaxed);
 }
 

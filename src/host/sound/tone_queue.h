@@ -160,11 +160,13 @@ class ToneFeed {
   // Audio thread: fills `out` with `frames` mono samples.
   void render(float* out, std::size_t frames);
 
- private:
-  // Every command pushed has been taken by the audio thread, and what it
-  // rendered since was silence. (The audio thread publishes the count after
-  // the sounding flag, so a count that matches comes with a current flag.)
+  // Either thread: every command pushed has been taken by the audio thread,
+  // and what it rendered since was silence. (The audio thread publishes the
+  // count after the sounding flag, so a count that matches comes with a
+  // current flag.)
   bool drained() const;
+
+ private:
   // How late the audio thread renders the clock's timeline at most: the
   // lead, and slack for the wake-ups of both threads.
   Micros lag() const;
@@ -174,7 +176,7 @@ class ToneFeed {
   ToneTimeline timeline_;
   ToneQueue queue_;
   ToneStream tone_stream_;           // used by the audio thread only
-  std::size_t commands_pushed_ = 0;  // by the main thread
+  std::atomic<std::size_t> commands_pushed_{0};  // written by the main thread only
   std::atomic<std::size_t> commands_taken_{0};
   std::atomic<bool> sounding_{false};
   std::atomic<std::int64_t> lead_samples_{0};

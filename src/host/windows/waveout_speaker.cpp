@@ -3,36 +3,36 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <array>
-#include <atomic>
-#include <cmath>
 #include <cstdint>
-#include <thread>
+#include <cstring>
 #include <vector>
 
 #include "host/common/steady_clock.h"
-#include "host/sound/tone_queue.h"
-#include "platform/pc.h"
+#include "host/sound/pcm_sink.h"
+#include "host/sound/streaming_speaker.h"
 
 namespace kestrilon {
 namespace {
 
 constexpr int kSampleRate = 44100;
-constexpr std::size_t kBufferFrames = 441;   // 10 ms a buffer
-constexpr std::size_t kBufferCount = 4;      // queued on the device at once
+constexpr std::size_t kBufferFrames = 441;  // 10 ms a buffer
+constexpr std::size_t kBufferCount = 4;     // queued on the device at once
 // Wake-ups of the buffer thread come late by several milliseconds on a busy
 // machine: the lead covers them on top of one buffer.
 constexpr double kLeadMarginSeconds = 0.010;
 
-class WaveOutSpeaker final : public HostSpeaker {
+// The default output device with kBufferCount buffers; a write fills the
+// next one the device has given back, waiting for one when all are queued.
+class WaveOutSink final : public PcmSink {
  public:
-  WaveOutSpeaker() : feed_(kSampleRate, SteadyNow(), kLeadMarginSeconds) {}
-  ~WaveOutSpeaker() override { finish(); }
+  WaveOutSink() = default;
+  ~WaveOutSink() override { close_device(); }
+  WaveOutSink(const WaveOutSink&) = delete;
+  WaveOutSink& operator=(const WaveOutSink&) = delete;
 
-  WaveOutSpeaker(const WaveOutSpeaker&) = delete;
-  WaveOutSpeaker& operator=(const WaveOutSpeaker&) = delete;
-
-  bool start() {
+  bool open() {
     buffer_done_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (buffer_done_ == nullptr) return false;
     WAVEFORMATEX format{};
@@ -53,96 +53,85 @@ class WaveOutSpeaker final : public HostSpeaker {
       header = WAVEHDR{};
       header.lpData = reinterpret_cast<LPSTR>(samples_[i].data());
       header.dwBufferLength = static_cast<DWORD>(kBufferFrames * sizeof(std::int16_t));
-      if (waveOutPrepareHeader(device_, &header, sizeof header) != MMSYSERR_NOERROR) {
-        close_device();
-        return false;
-      }
+      if (waveOutPrepareHeader(device_, &header, sizeof header) != MMSYSERR_NOERROR) return false;
       header.dwFlags |= WHDR_DONE;  // free to be filled
     }
-    thread_ = std::thread([this] { run(); });
     return true;
   }
 
-  void play(double frequency_hz, Micros start, Micros length) override {
-    if (device_ != nullptr) feed_.play(frequency_hz, start, length);
-  }
-
-  void silence() override {
-    if (device_ != nullptr) feed_.silence(SteadyNow());
-  }
-
-  void finish() override {
-    if (device_ == nullptr) return;
-    // Let the tone that sounds end, if it ends within a tick, else cut it;
-    // then let the device play out the buffers already queued.
-    if (feed_.drain(kTickMicros)) {
-      const Micros until = SteadyNow() + static_cast<Micros>(kBufferCount * 10'000 + 20'000);
-      while (!all_done() && SteadyNow() < until) Sleep(2);
+  bool write(const std::int16_t* samples, std::size_t frames) override {
+    while (frames > 0) {
+      WAVEHDR* free_header = nullptr;
+      std::size_t index = 0;
+      while (free_header == nullptr) {
+        for (std::size_t i = 0; i < kBufferCount; ++i) {
+          if (headers_[i].dwFlags & WHDR_DONE) {
+            free_header = &headers_[i];
+            index = i;
+            break;
+          }
+        }
+        if (free_header == nullptr) WaitForSingleObject(buffer_done_, 100);
+      }
+      const std::size_t count = std::min(frames, kBufferFrames);
+      std::memcpy(samples_[index].data(), samples, count * sizeof *samples);
+      free_header->dwBufferLength = static_cast<DWORD>(count * sizeof *samples);
+      free_header->dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
+      if (waveOutWrite(device_, free_header, sizeof *free_header) != MMSYSERR_NOERROR) {
+        free_header->dwFlags |= WHDR_DONE;
+        return false;
+      }
+      samples += count;
+      frames -= count;
     }
-    stopping_ = true;
-    SetEvent(buffer_done_);
-    thread_.join();
-    close_device();
+    return true;
+  }
+
+  void drain() override {
+    const Micros until = SteadyNow() + static_cast<Micros>(kBufferCount * 10'000 + 20'000);
+    while (!all_done() && SteadyNow() < until) WaitForSingleObject(buffer_done_, 2);
   }
 
  private:
-  // Fills every buffer the device has given back and queues it again.
-  void run() {
-    std::array<float, kBufferFrames> rendered{};
-    while (!stopping_) {
-      for (std::size_t i = 0; i < kBufferCount && !stopping_; ++i) {
-        WAVEHDR& header = headers_[i];
-        if (!(header.dwFlags & WHDR_DONE)) continue;
-        feed_.render(rendered.data(), kBufferFrames);
-        for (std::size_t s = 0; s < kBufferFrames; ++s) {
-          samples_[i][s] = static_cast<std::int16_t>(std::lround(rendered[s] * 32767.0f));
-        }
-        header.dwFlags &= ~static_cast<DWORD>(WHDR_DONE);
-        if (waveOutWrite(device_, &header, sizeof header) != MMSYSERR_NOERROR) {
-          // The device has failed: nothing more is played, and the feed's
-          // drain at exit finds the commands untaken and gives up.
-          header.dwFlags |= WHDR_DONE;
-          return;
-        }
-      }
-      WaitForSingleObject(buffer_done_, 100);
-    }
-  }
-
   bool all_done() const {
-    for (const WAVEHDR& header : headers_) {
-      if (!(header.dwFlags & WHDR_DONE)) return false;
-    }
-    return true;
+    return std::all_of(headers_.begin(), headers_.end(),
+                       [](const WAVEHDR& header) { return (header.dwFlags & WHDR_DONE) != 0; });
   }
 
   void close_device() {
-    waveOutReset(device_);
-    for (WAVEHDR& header : headers_) {
-      if (header.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(device_, &header, sizeof header);
+    if (device_ != nullptr) {
+      waveOutReset(device_);
+      for (WAVEHDR& header : headers_) {
+        if (header.dwFlags & WHDR_PREPARED) waveOutUnprepareHeader(device_, &header, sizeof header);
+      }
+      waveOutClose(device_);
+      device_ = nullptr;
     }
-    waveOutClose(device_);
-    device_ = nullptr;
-    CloseHandle(buffer_done_);
+    if (buffer_done_ != nullptr) CloseHandle(buffer_done_);
     buffer_done_ = nullptr;
   }
 
-  ToneFeed feed_;
   HWAVEOUT device_ = nullptr;
   HANDLE buffer_done_ = nullptr;
   std::array<WAVEHDR, kBufferCount> headers_{};
   std::array<std::vector<std::int16_t>, kBufferCount> samples_;
-  std::thread thread_;
-  std::atomic<bool> stopping_{false};
 };
+
+std::unique_ptr<PcmSink> OpenWaveOutSink() {
+  auto sink = std::make_unique<WaveOutSink>();
+  if (!sink->open()) return nullptr;
+  return sink;
+}
 
 }  // namespace
 
 std::unique_ptr<HostSpeaker> OpenWaveOutSpeaker() {
   if (waveOutGetNumDevs() == 0) return nullptr;
-  auto speaker = std::make_unique<WaveOutSpeaker>();
-  if (!speaker->start()) return nullptr;
-  return speaker;
+  StreamingOptions options;
+  options.sample_rate = kSampleRate;
+  options.chunk_frames = kBufferFrames;
+  options.lead_margin_seconds = kLeadMarginSeconds;
+  return std::make_unique<StreamingSpeaker>(OpenWaveOutSink, options);
 }
 
 }  // namespace kestrilon

@@ -1,7 +1,7 @@
-// The wave-out speaker: the tone stream through the Windows wave-out API
-// (winmm, part of every Windows). A thread of its own keeps a few short
-// buffers queued on the default output device and fills each one with the
-// ToneFeed as the device gives it back.
+// The wave-out speaker: the streaming speaker over the Windows wave-out API
+// (winmm, part of every Windows). Its thread keeps a few short buffers
+// queued on the default output device, and closes the device after a few
+// seconds without a tone; the next tone opens it again.
 #pragma once
 
 #include <memory>
@@ -10,8 +10,9 @@
 
 namespace kestrilon {
 
-// Opens the default output device. Null when there is none or it does not
-// open: the program then runs silent, with the same timing.
+// Null when the machine has no output device: the program then runs
+// silent, with the same timing. A device that does not open leaves a
+// speaker that plays nothing.
 std::unique_ptr<HostSpeaker> OpenWaveOutSpeaker();
 
 }  // namespace kestrilon
