@@ -31,6 +31,7 @@
 #include "host/common/mouse_setting.h"
 #include "host/common/restore_at_exit.h"
 #include "host/posix/signals.h"
+#include "host/posix/terminal_palette.h"
 #include "host/common/steady_clock.h"
 #include "host/common/terminal_cursor.h"
 #include "platform/termination.h"
@@ -290,6 +291,7 @@ bool TerminalHost::open_curses(std::string& why_not) {
 
 void TerminalHost::set_up_curses() {
   ExitRestore::Register(this);
+  LeavePaletteAlone();
 
   raw();  // Ctrl+C is a key (3), not a signal
   noecho();

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The raw bytes the program writes to its terminal at start-up, a launch
+# (with and without the parameter prompt) and a quit: never an OSC string
+# (ESC ]), so the palette, colours and title a user has set are left as they
+# are. Under the two descriptions an xterm is commonly run with.
+source "$(dirname "$0")/lib.sh"
+
+# term | case | keys
+while IFS='|' read -r -u 3 term what keys; do
+  name="$term-$what"
+  dir=$(case_dir "$name")
+  printf 'Alpha,echo 1\r\nEdit-,echo\r\n' >"$dir/MENU.DAT"
+  out="$TMPROOT/$name.bin"
+  # shellcheck disable=SC2086
+  if ! python3 "$E2E_DIR/pty_drive.py" record "$KBIN" "$dir" "$term" "$out" -- $keys >/dev/null; then
+    fail "$name: the run did not end with status 0"
+    continue
+  fi
+  # The recording holds the screen: a missing or empty one proves nothing.
+  if ! grep -qa "Alpha" "$out"; then
+    fail "$name: the menu is not in the output ($(wc -c <"$out") bytes)"
+    continue
+  fi
+  at=$(python3 -c 'import sys; print(open(sys.argv[1], "rb").read().find(b"\x1b]"))' "$out")
+  if [ "$at" -ge 0 ]; then
+    fail "$name: an OSC string at byte $at: $(od -An -c -j "$at" -N 16 "$out" | tr -s ' ')"
+  else
+    pass "$name: $(wc -c <"$out") bytes, no OSC string"
+  fi
+done 3<<'EOF'
+xterm-256color|quit|esc
+xterm-256color|launch|enter
+xterm-256color|prompt|down enter x enter
+xterm|quit|esc
+xterm|launch|enter
+xterm|prompt|down enter x enter
+EOF
+
+e2e_finish
