@@ -21,6 +21,9 @@ while IFS='|' read -r -u 3 term what keys; do
     fail "$name: the menu is not in the output ($(wc -c <"$out") bytes)"
     continue
   fi
+  case $what in
+    launch | prompt) [ -f "$dir/autoexe.bat" ] || fail "$name: no batch file: the launch did not happen" ;;
+  esac
   at=$(python3 -c 'import sys; print(open(sys.argv[1], "rb").read().find(b"\x1b]"))' "$out")
   if [ "$at" -ge 0 ]; then
     fail "$name: an OSC string at byte $at: $(od -An -c -j "$at" -N 16 "$out" | tr -s ' ')"
