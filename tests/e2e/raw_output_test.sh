@@ -5,8 +5,8 @@
 # are. Under the two descriptions an xterm is commonly run with.
 source "$(dirname "$0")/lib.sh"
 
-# term | case | keys
-while IFS='|' read -r -u 3 term what keys; do
+# term | case | keys | the command the batch file runs (none for a quit)
+while IFS='|' read -r -u 3 term what keys command; do
   name="$term-$what"
   dir=$(case_dir "$name")
   printf 'Alpha,echo 1\r\nEdit-,echo\r\n' >"$dir/MENU.DAT"
@@ -21,9 +21,10 @@ while IFS='|' read -r -u 3 term what keys; do
     fail "$name: the menu is not in the output ($(wc -c <"$out") bytes)"
     continue
   fi
-  case $what in
-    launch | prompt) [ -f "$dir/autoexe.bat" ] || fail "$name: no batch file: the launch did not happen" ;;
-  esac
+  if [ -n "$command" ]; then
+    batch=$(find "$dir" -maxdepth 1 -iname autoexe.bat)
+    grep -qa "$command" ${batch:-/dev/null} || fail "$name: the batch file does not run \"$command\""
+  fi
   at=$(python3 -c 'import sys; print(open(sys.argv[1], "rb").read().find(b"\x1b]"))' "$out")
   if [ "$at" -ge 0 ]; then
     fail "$name: an OSC string at byte $at: $(od -An -c -j "$at" -N 16 "$out" | tr -s ' ')"
@@ -31,12 +32,12 @@ while IFS='|' read -r -u 3 term what keys; do
     pass "$name: $(wc -c <"$out") bytes, no OSC string"
   fi
 done 3<<'EOF'
-xterm-256color|quit|esc
-xterm-256color|launch|enter
-xterm-256color|prompt|down enter x enter
-xterm|quit|esc
-xterm|launch|enter
-xterm|prompt|down enter x enter
+xterm-256color|quit|esc|
+xterm-256color|launch|enter|echo 1
+xterm-256color|prompt|down enter x enter|echo x
+xterm|quit|esc|
+xterm|launch|enter|echo 1
+xterm|prompt|down enter x enter|echo x
 EOF
 
 e2e_finish
