@@ -260,6 +260,7 @@ bool TerminalHost::take_signals(std::string& why_not) {
   // Before curses starts, so that curses leaves SIGWINCH, SIGINT and
   // SIGTERM to these handlers.
   signals_taken_ = InstallSignalHandlers(why_not);
+  if (signals_taken_) SetJobTerminal(in_fd_);
   return signals_taken_;
 }
 
@@ -379,7 +380,10 @@ void TerminalHost::restore() {
   if (plain_) return;
   plain_.emplace(in_fd_);
   DisarmCrashRestore();
-  if (curses_ != nullptr) {
+  // Stopped in the background the terminal was given back already, and is
+  // the shell's now: nothing is written to it.
+  const bool terminal_ours = !suspended_;
+  if (curses_ != nullptr && terminal_ours) {
     if (mouse_reporting_) {
       std::fputs(kMouseReportingOff, tty_out_);
       std::fflush(tty_out_);
@@ -389,7 +393,7 @@ void TerminalHost::restore() {
     curs_set(1);
     endwin();  // leaves the alternate screen and resets attributes and modes
   }
-  tcsetattr(in_fd_, TCSADRAIN, &saved_modes_);
+  if (terminal_ours) tcsetattr(in_fd_, TCSADRAIN, &saved_modes_);
   RemoveSignalHandlers();
   if (!kept_stdout_.empty()) {
     if (std::fwrite(kept_stdout_.data(), 1, kept_stdout_.size(), stdout) != kept_stdout_.size())
@@ -494,6 +498,10 @@ Micros TerminalHost::wake_time(Micros now, Micros deadline) const {
 }
 
 void TerminalHost::poll_once(Micros timeout) {
+  if (suspended_) {
+    wait_in_background(timeout);
+    return;
+  }
   pollfd fds[2] = {{in_fd_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
   timespec pause{};
   timespec* pause_pointer = nullptr;
@@ -542,27 +550,87 @@ void TerminalHost::read_keys() {
 void TerminalHost::handle_signals() {
   const ArrivedSignals arrived = TakeArrivedSignals();
   if (arrived.termination != 0 && termination_ == 0) termination_ = arrived.termination;
-  if (arrived.continued && termination_ == 0) {
-    // While the process was stopped, the shell may have put the terminal in
-    // its own modes (cooked, echo) and drawn over the screen. A refresh after
-    // endwin() resumes as curses documents it: the program's modes, the
-    // alternate screen, keypad and cursor state; then everything is redrawn.
-    endwin();
-    layout_dirty_ = true;
-    // The shell may have switched mouse reports off too.
+  if (termination_ != 0) return;
+  if (arrived.stop != 0) {
+    stop_for_job_control(arrived.stop);
+  } else if (arrived.continued) {
+    continued();
+  } else if (arrived.resized && !suspended_) {
+    read_window_size();
+  }
+}
+
+void TerminalHost::read_window_size() {
+  winsize size{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  layout_dirty_ = true;
+  paint(SteadyNow());
+}
+
+void TerminalHost::stop_for_job_control(int signal_number) {
+  // The terminal goes back as the user had it (normal screen, cursor, their
+  // modes, mouse reports off) before the process stops; in the background
+  // it is not ours to touch.
+  if (!suspended_ && InForeground(in_fd_)) {
     if (mouse_reporting_) {
-      std::fputs(kMouseReportingOn, tty_out_);
+      std::fputs(kMouseReportingOff, tty_out_);
       std::fflush(tty_out_);
     }
+    if (cursor_style_sent_ > kCursorStyleDefault) send_cursor_style(kCursorStyleDefault);
+    endwin();
+    tcsetattr(in_fd_, TCSADRAIN, &saved_modes_);
   }
-  if ((arrived.resized || arrived.continued) && termination_ == 0) {
-    winsize size{};
-    if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-      resizeterm(size.ws_row, size.ws_col);
-    }
-    layout_dirty_ = true;
-    paint(SteadyNow());
+  suspended_ = true;
+  StopProcess(signal_number);
+  continued();
+}
+
+void TerminalHost::continued() {
+  if (!InForeground(in_fd_)) {
+    // Continued in the background (bg): the terminal is the shell's, and
+    // nothing is switched on. The process stops as one that writes to its
+    // terminal from the background does, until it is brought back (fg).
+    // (After a SIGSTOP, which no handler sees, the screen is still set up;
+    // it stays so until the terminal is ours again.)
+    suspended_ = true;
+    StopProcess(SIGTTOU);
+    if (!InForeground(in_fd_)) return;  // still in the background: wait_in_background watches
   }
+  resume();
+}
+
+void TerminalHost::resume() {
+  suspended_ = false;
+  // While the process was stopped, the shell may have put the terminal in
+  // its own modes (cooked, echo) and drawn over the screen. A refresh after
+  // endwin() resumes as curses documents it: the program's modes, the
+  // alternate screen, keypad and cursor state; then everything is redrawn.
+  if (!isendwin()) endwin();
+  layout_dirty_ = true;
+  // The shell may have switched mouse reports off too.
+  if (mouse_reporting_) {
+    std::fputs(kMouseReportingOn, tty_out_);
+    std::fflush(tty_out_);
+  }
+  // The window may have changed size while the shell had it, and the
+  // resize then told the shell, not this process.
+  read_window_size();
+}
+
+void TerminalHost::wait_in_background(Micros timeout) {
+  // Only the signal pipe: a read of the terminal from the background would
+  // stop the process again. Now and then the foreground is looked at, for
+  // a shell that hands the terminal back without a SIGCONT.
+  constexpr Micros kForegroundCheckInterval = 200'000;
+  pollfd fds[1] = {{SignalPipeFd(), POLLIN, 0}};
+  const Micros wait = std::clamp<Micros>(timeout, 0, kForegroundCheckInterval);
+  const timespec pause{static_cast<time_t>(wait / 1'000'000), static_cast<long>(wait % 1'000'000) * 1000};
+  const int ready = ppoll(fds, 1, &pause, nullptr);
+  if (ready < 0 || (ready > 0 && (fds[0].revents & POLLIN))) handle_signals();
+  if (termination_ == 0 && suspended_ && InForeground(in_fd_)) resume();
+  if (termination_ != 0) throw TerminationRequest{termination_};
 }
 
 void TerminalHost::lost_terminal() {
@@ -573,7 +641,7 @@ void TerminalHost::lost_terminal() {
 // ---- output ----------------------------------------------------------------
 
 void TerminalHost::paint(Micros now) {
-  if (plain_) return;
+  if (plain_ || suspended_) return;
   bool drew = false;
   if (layout_dirty_) {
     paint_layout();

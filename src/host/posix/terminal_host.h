@@ -99,6 +99,18 @@ class TerminalHost : public Terminal {
   void poll_once(Micros timeout);
   void read_keys();
   void handle_signals();
+  // SIGWINCH, or back from a stop: the window's size, and a repaint.
+  void read_window_size();
+  // A job-control stop: the terminal given back, then the process stops.
+  void stop_for_job_control(int signal_number);
+  // SIGCONT, or back from a stop: the screen and modes on again in the
+  // foreground; in the background, a stop until the foreground comes back.
+  void continued();
+  void resume();
+  // poll_once while the terminal is given back (continued in the
+  // background): only signals are watched, the terminal is not touched,
+  // and the screen comes back once the process is in the foreground.
+  void wait_in_background(Micros timeout);
   [[noreturn]] void lost_terminal();
   // The deadline, or the next blink toggle if sooner and needed.
   Micros wake_time(Micros now, Micros deadline) const;
@@ -126,6 +138,9 @@ class TerminalHost : public Terminal {
   // it: waits and reads go there.
   std::optional<PlainTty> plain_;
   bool mouse_reporting_ = false;  // the terminal has been asked for mouse reports
+  // Given back for a job-control stop and not yet taken again: nothing is
+  // drawn or read.
+  bool suspended_ = false;
 
   bool stdin_is_console_ = false;
   bool stdout_is_console_ = false;
