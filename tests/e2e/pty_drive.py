@@ -10,10 +10,13 @@
                                          send the named keys one by one
                                          (down up left right f1 esc enter or
                                          a character), with a pause between
-    pty_drive.py record BINARY DIR TERM OUTPUT -- KEY...
-                                         like script, under TERM, and every
-                                         byte the program writes goes to the
-                                         file OUTPUT
+    pty_drive.py record BINARY DIR TERM OUTPUT [NAME=VALUE...] -- KEY...
+                                         like script, under TERM in an
+                                         environment of its own (PATH, HOME,
+                                         the locale and the NAME=VALUE
+                                         settings), and every byte the
+                                         program writes goes to the file
+                                         OUTPUT
 
 Prints what it measured and exits 0 when the run ended with status 0, 1
 otherwise. Only the standard library is used.
@@ -40,10 +43,10 @@ class RecordingChild(PtyChild):
         self.output += data
 
 
-def spawn(argv, directory, term="xterm-256color", kind=PtyChild):
+def spawn(argv, directory, term="xterm-256color", kind=PtyChild, env=None):
     # The terminal blinks by itself, so the output goes quiet when the
     # program has nothing more to show.
-    env = dict(os.environ, TERM=term, KESTRILON_SOUND="off", KESTRILON_BLINK="terminal")
+    env = dict(os.environ if env is None else env, TERM=term, KESTRILON_SOUND="off", KESTRILON_BLINK="terminal")
     return kind(argv, directory, env)
 
 
@@ -115,8 +118,10 @@ def script(argv, directory, keys, child=None):
     return status == 0
 
 
-def record(binary, directory, term, output, keys):
-    child = spawn([binary], directory, term, RecordingChild)
+def record(binary, directory, term, output, settings, keys):
+    env = {name: os.environ[name] for name in ("PATH", "HOME", "LANG", "LC_ALL", "LC_CTYPE") if name in os.environ}
+    env.update(setting.split("=", 1) for setting in settings)
+    child = spawn([binary], directory, term, RecordingChild, env)
     ok = script(None, directory, keys, child)
     with open(output, "wb") as out:
         out.write(child.output)
@@ -129,7 +134,8 @@ def main():
         limit = sys.argv[5] if len(sys.argv) > 5 else "2048"
         ok = flood(sys.argv[2], sys.argv[3], int(sys.argv[4]), None if limit == "any" else int(limit))
     elif mode == "record":
-        ok = record(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[7:])
+        split = sys.argv.index("--")
+        ok = record(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6:split], sys.argv[split + 1:])
     else:
         rest = sys.argv[4:]
         split = rest.index("--")

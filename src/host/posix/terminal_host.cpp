@@ -30,6 +30,8 @@
 #include "host/posix/mouse_report.h"
 #include "host/common/mouse_setting.h"
 #include "host/common/restore_at_exit.h"
+#include "host/posix/colour_terminal.h"
+#include "host/posix/description_colours.h"
 #include "host/posix/signals.h"
 #include "host/posix/terminal_palette.h"
 #include "host/common/steady_clock.h"
@@ -267,7 +269,14 @@ bool TerminalHost::take_signals(std::string& why_not) {
 bool TerminalHost::open_curses(std::string& why_not) {
   const char* term = std::getenv("TERM");
   std::vector<std::string> names;
-  if (term != nullptr && *term != '\0') names.emplace_back(term);
+  if (term != nullptr && *term != '\0') {
+    // A description of TERM's family with the colours the terminal shows,
+    // when it announces more than TERM's own has (colour_terminal.h).
+    const auto colours_of = [this](const std::string& name) { return DescriptionColours(name, out_fd_); };
+    const std::string richer = DescriptionForColours(term, colours_of(term), std::getenv, colours_of);
+    if (richer != term) names.push_back(richer);
+    names.emplace_back(term);
+  }
   for (const char* fallback : {"xterm-256color", "xterm"}) {
     if (std::find(names.begin(), names.end(), fallback) == names.end()) names.emplace_back(fallback);
   }
