@@ -18,8 +18,9 @@ the highlight, worked out from a MENU.DAT, and the help screen.
         hidden, never with the attribute.
     screen_cells.py cells CAPTURE ROW COL COUNT
         prints COUNT cells of row ROW from column COL, one per line.
-    screen_cells.py blank-outside CAPTURE ROW,COL
-        exits 1 unless every cell outside the 80 x 25 area at ROW,COL is a blank.
+    screen_cells.py blank-outside CAPTURE ROW,COL [--black]
+        exits 1 unless every cell outside the 80 x 25 area at ROW,COL is a
+        blank; with --black, a blank on black (not the terminal's default).
 """
 
 import re
@@ -465,8 +466,10 @@ def main(argv):
         return 0
     if command == "blank-outside":
         r0, c0 = _origin(args[0])
+        black = "--black" in args[1:]
         bad = [(r, c) for r, line in enumerate(rows, 1) for c, cell in enumerate(line, 1)
-               if not (r0 <= r < r0 + ROWS and c0 <= c < c0 + COLS) and cell.ch != " "]
+               if not (r0 <= r < r0 + ROWS and c0 <= c < c0 + COLS)
+               and (cell.ch != " " or (black and cell.bg != 0))]
         for r, c in bad[:5]:
             print("row %d col %d outside the screen: %s" % (r, c, cell_at(rows, r, c)))
         return 1 if bad else 0

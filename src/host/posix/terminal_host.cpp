@@ -317,10 +317,10 @@ void TerminalHost::set_up_curses() {
 
   if (has_colors() && start_color() == OK) {
     colour_mode_ = ChooseColourMode(true, COLORS, COLOR_PAIRS);
-    // With 16 colours no cell uses pair 0, so it can keep the terminal's own
-    // colours for the area around a centred screen and the size notice. With
-    // 8, pair 0 draws light grey on black cells.
-    if (colour_mode_ == ColourMode::k16) use_default_colors();
+    // Pair 0 stays light grey on black, which curses sets explicitly: the
+    // area around a centred screen and the size notice are black, like the
+    // rest of a DOS screen, whatever background the terminal has of its own.
+    // (With 8 colours, pair 0 also draws the screen's grey on black cells.)
     ForEachPair(colour_mode_, [](short pair, short fg, short bg) { init_pair(pair, fg, bg); });
   }
 
