@@ -382,6 +382,13 @@ def help_screen():
 
 # -------------------------------------------------------------- comparison
 
+def _block_as_blank(got, want):
+    """A full block may be drawn as a blank on a background of its colour
+    (the program does so wherever the terminal can show that background)."""
+    return (want.ch == "\u2588" and not want.blink and got.ch == " " and got.bg == want.fg
+            and not (got.blink or got.bold or got.reverse or got.hidden))
+
+
 def compare(rows, expected, origin=(1, 1), software_blink=False, limit=12, shown=(1, ROWS)):
     """True when the cells equal the expected screen. With software_blink a
     blinking cell must show without the blink attribute, either its
@@ -401,7 +408,7 @@ def compare(rows, expected, origin=(1, 1), software_blink=False, limit=12, shown
                     phases.add("hidden")
                 elif got.key() not in (steady.key(), hidden.key()):
                     diffs.append("row %d col %d: got %s, want %s or a blank" % (r, c, got, steady))
-            elif got.key() != want.key():
+            elif got.key() != want.key() and not _block_as_blank(got, want):
                 diffs.append("row %d col %d: got %s, want %s" % (r, c, got, want))
     for line in diffs[:limit]:
         print(line)

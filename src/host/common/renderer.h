@@ -9,6 +9,15 @@
 // hidden half; with terminal blink it carries the blink attribute instead;
 // steady, it is drawn like any other cell.
 //
+// A full block (code page 437 byte 219) is drawn as a blank on a background
+// of its colour wherever that colour can be a background, so that it fills
+// the cell whatever the font's block looks like (st leaves slivers at its
+// edges; a locale without the glyph would show a character). A background is
+// one of the PC's eight, 0 to 7, like every cell's, because the screen's
+// colour bit 7 is blink; the bright colours 8 to 15 only where the terminal
+// shows bright backgrounds (set_bright_backgrounds). A blinking block stays
+// a block: blink acts on the foreground, and a blank would not blink.
+//
 // A cell holding a character beyond code page 437 is drawn on its own with
 // draw_char, a wide character together with its right half. A right half
 // whose character has been overwritten, and a wide character whose right
@@ -31,7 +40,7 @@ enum class BlinkMode { kSoftware, kTerminal, kSteady };
 
 struct RunStyle {
   std::uint8_t fg = 7;   // PC colour 0-15
-  std::uint8_t bg = 0;   // PC colour 0-7
+  std::uint8_t bg = 0;   // PC colour 0-7; 8-15 only with bright backgrounds
   bool blink = false;    // the terminal's blink attribute
   friend bool operator==(const RunStyle&, const RunStyle&) = default;
 };
@@ -67,6 +76,15 @@ class RunSink {
 class ScreenRenderer {
  public:
   explicit ScreenRenderer(BlinkMode mode) : mode_(mode) {}
+
+  // Whether the terminal shows the bright colours 8-15 as backgrounds: full
+  // blocks of those colours are then drawn as blanks too. Redraws everything
+  // when it changes.
+  void set_bright_backgrounds(bool bright) {
+    if (bright == bright_backgrounds_) return;
+    bright_backgrounds_ = bright;
+    valid_ = false;
+  }
 
   // Forgets what was drawn: the next paint draws every cell (after a resize
   // or when the terminal was cleared).
@@ -115,6 +133,7 @@ class ScreenRenderer {
   char32_t ShownUnicode(const TextScreen& screen, int row, int col, bool blink_hidden) const;
 
   BlinkMode mode_;
+  bool bright_backgrounds_ = false;
   std::vector<BlinkingCell> blinking_;  // the shown rows' blinking cells, in screen order
   int first_row_ = 1;
   int last_row_ = TextScreen::kRows;

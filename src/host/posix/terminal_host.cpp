@@ -107,6 +107,11 @@ void SetGlyph(cchar_t& cell, char32_t glyph, attr_t attributes, short pair, bool
     return;
   }
   const NarrowGlyph narrow = NarrowGlyphFor(glyph);
+  if (narrow.solid) {
+    const wchar_t blank[2] = {L' ', L'\0'};
+    setcchar(&cell, blank, attributes ^ A_REVERSE, pair, nullptr);
+    return;
+  }
   if (narrow.line_drawing != 0) {
     wchar_t text[CCHARW_MAX + 1] = {};
     attr_t line_attributes = A_NORMAL;
@@ -321,7 +326,9 @@ void TerminalHost::set_up_curses() {
     // area around a centred screen and the size notice are black, like the
     // rest of a DOS screen, whatever background the terminal has of its own.
     // (With 8 colours, pair 0 also draws the screen's grey on black cells.)
-    ForEachPair(colour_mode_, [](short pair, short fg, short bg) { init_pair(pair, fg, bg); });
+    const bool bright_backgrounds = ShowsBrightBackgrounds(colour_mode_, COLOR_PAIRS);
+    ForEachPair(colour_mode_, [](short pair, short fg, short bg) { init_pair(pair, fg, bg); }, bright_backgrounds);
+    renderer_.set_bright_backgrounds(bright_backgrounds);
   }
 
   register_keys();
