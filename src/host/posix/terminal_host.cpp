@@ -18,6 +18,7 @@
 #include <ctime>
 #include <cwchar>
 #include <exception>
+#include <functional>
 #include <string>
 
 #define NCURSES_NOMACROS
@@ -327,7 +328,15 @@ void TerminalHost::set_up_curses() {
     // rest of a DOS screen, whatever background the terminal has of its own.
     // (With 8 colours, pair 0 also draws the screen's grey on black cells.)
     const bool bright_backgrounds = ShowsBrightBackgrounds(colour_mode_, COLOR_PAIRS);
-    ForEachPair(colour_mode_, [](short pair, short fg, short bg) { init_pair(pair, fg, bg); }, bright_backgrounds);
+    // Highest pair first: curses then sizes its pair table once. Grown pair
+    // by pair past its first size, it moves the table and leaves its own
+    // index of pairs pointing into the old one (delscreen then reads freed
+    // memory).
+    std::vector<std::array<short, 3>> pairs;
+    ForEachPair(colour_mode_, [&](short pair, short fg, short bg) { pairs.push_back({pair, fg, bg}); },
+                bright_backgrounds);
+    std::sort(pairs.begin(), pairs.end(), std::greater<>());
+    for (const auto& [pair, fg, bg] : pairs) init_pair(pair, fg, bg);
     renderer_.set_bright_backgrounds(bright_backgrounds);
   }
 
