@@ -219,7 +219,7 @@ check_no_batch "$dir"
 stop "$name"
 
 # Keys typed ahead of the fatal report are discarded (the report still
-# waits), and its wait for a key does not echo.
+# waits), and nothing echoes them (no "z" appears anywhere on the screen).
 name=report-typed-ahead
 dir=$(case_dir "$name")
 make_menu "$dir"
@@ -230,6 +230,8 @@ if start "$name" "$dir" -- sh -c 'ulimit -f 0; exec "$0"' {}; then
       sleep 0.5
       tty=$(t display -p -t "$name" '#{pane_tty}')
       stty -F "$tty" -a | grep -qw -- -echo || fail "$name: echo is on while the report waits for a key"
+      # Nor did the program echo the keys typed ahead as it read them.
+      pane_text "$name" | grep -q z && fail "$name: a typed-ahead key shows on screen"
     fi
     report_waits "$name" "Disk full in module " 61
   fi
