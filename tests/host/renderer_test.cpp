@@ -64,19 +64,25 @@ TEST(Renderer, AFullBlockIsABlankOnItsColourWhereThatCanBeABackground) {
     int fg, bg;
     bool blink;
     BlinkMode mode;
-    bool bright_backgrounds;
+    FullBlockBlanks blanks;
     std::string run;  // what row 2 column 1 is drawn as
   } kCases[] = {
-      {"black on blue", 0, 4, false, BlinkMode::kSoftware, false, "2,1 0/0  "},
-      {"light grey on black", 7, 0, false, BlinkMode::kSoftware, false, "2,1 7/7  "},
-      {"brown on red", 6, 4, false, BlinkMode::kTerminal, false, "2,1 6/6  "},
-      {"white, no bright backgrounds", 15, 7, false, BlinkMode::kSoftware, false, "2,1 15/7 " + block},
-      {"dark grey, no bright backgrounds", 8, 1, false, BlinkMode::kSoftware, false, "2,1 8/1 " + block},
-      {"white on bright backgrounds", 15, 7, false, BlinkMode::kSoftware, true, "2,1 15/15  "},
-      {"dark grey on bright backgrounds", 8, 1, false, BlinkMode::kSoftware, true, "2,1 8/8  "},
+      {"black on blue", 0, 4, false, BlinkMode::kSoftware, FullBlockBlanks::kDarkColours, "2,1 0/0  "},
+      {"light grey on black", 7, 0, false, BlinkMode::kSoftware, FullBlockBlanks::kDarkColours, "2,1 7/7  "},
+      {"brown on red", 6, 4, false, BlinkMode::kTerminal, FullBlockBlanks::kDarkColours, "2,1 6/6  "},
+      {"white, no bright backgrounds", 15, 7, false, BlinkMode::kSoftware, FullBlockBlanks::kDarkColours,
+       "2,1 15/7 " + block},
+      {"dark grey, no bright backgrounds", 8, 1, false, BlinkMode::kSoftware, FullBlockBlanks::kDarkColours,
+       "2,1 8/1 " + block},
+      {"white on bright backgrounds", 15, 7, false, BlinkMode::kSoftware, FullBlockBlanks::kAllColours,
+       "2,1 15/15  "},
+      {"dark grey on bright backgrounds", 8, 1, false, BlinkMode::kSoftware, FullBlockBlanks::kAllColours,
+       "2,1 8/8  "},
+      {"black, blocks kept", 0, 4, false, BlinkMode::kSoftware, FullBlockBlanks::kNone, "2,1 0/4 " + block},
       // Blink acts on the foreground: a blinking block stays a block.
-      {"blinking, software", 4, 0, true, BlinkMode::kSoftware, false, "2,1 4/0 " + block},
-      {"blinking, terminal", 4, 0, true, BlinkMode::kTerminal, false, "2,1 4/0 blink " + block},
+      {"blinking, software", 4, 0, true, BlinkMode::kSoftware, FullBlockBlanks::kAllColours, "2,1 4/0 " + block},
+      {"blinking, terminal", 4, 0, true, BlinkMode::kTerminal, FullBlockBlanks::kAllColours,
+       "2,1 4/0 blink " + block},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -84,7 +90,7 @@ TEST(Renderer, AFullBlockIsABlankOnItsColourWhereThatCanBeABackground) {
     Put(screen, 2, 1, block, c.fg, c.bg, c.blink);
     Put(screen, 2, 2, "x", 2, 3);  // a run of its own after the block's
     ScreenRenderer renderer(c.mode);
-    renderer.set_bright_backgrounds(c.bright_backgrounds);
+    renderer.set_full_block_blanks(c.blanks);
     RunLog log;
     renderer.paint(screen, false, log);
     const auto runs = log.take();
@@ -94,14 +100,14 @@ TEST(Renderer, AFullBlockIsABlankOnItsColourWhereThatCanBeABackground) {
   }
 }
 
-TEST(Renderer, BrightBackgroundsSwitchedOnRedrawEverything) {
+TEST(Renderer, BlanksForBlocksSwitchedOnRedrawEverything) {
   TextScreen screen;
   Put(screen, 3, 5, "\xDB\xDB", 15, 1);
   ScreenRenderer renderer(BlinkMode::kSoftware);
   RunLog log;
   renderer.paint(screen, false, log);
   log.take();
-  renderer.set_bright_backgrounds(true);
+  renderer.set_full_block_blanks(FullBlockBlanks::kAllColours);
   EXPECT_TRUE(renderer.needs_paint(screen, false));
   renderer.paint(screen, false, log);
   const auto runs = log.take();

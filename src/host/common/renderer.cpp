@@ -82,8 +82,9 @@ void ScreenRenderer::paint(const TextScreen& screen, bool blink_hidden, RunSink&
         shown.unicode = ShownUnicode(screen, row, col, blink_hidden);
         if (shown.unicode == 0) shown.ch = ' ';
       }
-      if (shown.ch == kFullBlock && shown.unicode == 0 && !cell.blink &&
-          (shown.style.fg < 8 || bright_backgrounds_)) {
+      const bool blank_block = full_block_blanks_ == FullBlockBlanks::kAllColours ||
+                               (full_block_blanks_ == FullBlockBlanks::kDarkColours && shown.style.fg < 8);
+      if (shown.ch == kFullBlock && shown.unicode == 0 && !cell.blink && blank_block) {
         shown.ch = ' ';
         shown.style.bg = shown.style.fg;
       }

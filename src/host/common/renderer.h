@@ -9,14 +9,15 @@
 // hidden half; with terminal blink it carries the blink attribute instead;
 // steady, it is drawn like any other cell.
 //
-// A full block (code page 437 byte 219) is drawn as a blank on a background
-// of its colour wherever that colour can be a background, so that it fills
-// the cell whatever the font's block looks like (st leaves slivers at its
-// edges; a locale without the glyph would show a character). A background is
-// one of the PC's eight, 0 to 7, like every cell's, because the screen's
-// colour bit 7 is blink; the bright colours 8 to 15 only where the terminal
-// shows bright backgrounds (set_bright_backgrounds). A blinking block stays
-// a block: blink acts on the foreground, and a blank would not blink.
+// Where the host asks for it (set_full_block_blanks), a full block (code
+// page 437 byte 219) is drawn as a blank on a background of its colour
+// wherever that colour can be a background, so that it fills the cell
+// whatever the font's block looks like (st leaves slivers at its edges; a
+// locale without the glyph would show a character). A background is one of
+// the PC's eight, 0 to 7, like every cell's, because the screen's colour bit
+// 7 is blink; the bright colours 8 to 15 too only where the terminal shows
+// bright backgrounds. A blinking block stays a block: blink acts on the
+// foreground, and a blank would not blink.
 //
 // A cell holding a character beyond code page 437 is drawn on its own with
 // draw_char, a wide character together with its right half. A right half
@@ -33,6 +34,11 @@
 #include "platform/text_screen.h"
 
 namespace kestrilon {
+
+// Which full blocks are drawn as blanks on a background of their colour:
+// none (a console whose font's block fills the cell), those of the eight
+// dark colours, or all sixteen (a terminal with bright backgrounds).
+enum class FullBlockBlanks { kNone, kDarkColours, kAllColours };
 
 // Software: redrawn shown and hidden in turn. Terminal: the blink attribute.
 // Steady: drawn as any other cell, never blinking.
@@ -77,12 +83,11 @@ class ScreenRenderer {
  public:
   explicit ScreenRenderer(BlinkMode mode) : mode_(mode) {}
 
-  // Whether the terminal shows the bright colours 8-15 as backgrounds: full
-  // blocks of those colours are then drawn as blanks too. Redraws everything
-  // when it changes.
-  void set_bright_backgrounds(bool bright) {
-    if (bright == bright_backgrounds_) return;
-    bright_backgrounds_ = bright;
+  // Which full blocks are drawn as blanks (kNone unless set). Redraws
+  // everything when it changes.
+  void set_full_block_blanks(FullBlockBlanks blanks) {
+    if (blanks == full_block_blanks_) return;
+    full_block_blanks_ = blanks;
     valid_ = false;
   }
 
@@ -133,7 +138,7 @@ class ScreenRenderer {
   char32_t ShownUnicode(const TextScreen& screen, int row, int col, bool blink_hidden) const;
 
   BlinkMode mode_;
-  bool bright_backgrounds_ = false;
+  FullBlockBlanks full_block_blanks_ = FullBlockBlanks::kNone;
   std::vector<BlinkingCell> blinking_;  // the shown rows' blinking cells, in screen order
   int first_row_ = 1;
   int last_row_ = TextScreen::kRows;

@@ -337,7 +337,8 @@ void TerminalHost::set_up_curses() {
                 bright_backgrounds);
     std::sort(pairs.begin(), pairs.end(), std::greater<>());
     for (const auto& [pair, fg, bg] : pairs) init_pair(pair, fg, bg);
-    renderer_.set_bright_backgrounds(bright_backgrounds);
+    renderer_.set_full_block_blanks(bright_backgrounds ? FullBlockBlanks::kAllColours
+                                                       : FullBlockBlanks::kDarkColours);
   }
 
   register_keys();
