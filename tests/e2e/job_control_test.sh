@@ -144,4 +144,21 @@ if pid=$(shell_job "$name" "$dir") && wait_screen "$name" 5 -- --menu "$dir/MENU
 fi
 stop "$name"
 
+# A stop with no shell to continue the process (the pane's own command, a
+# process group the kernel does not stop): the screen comes back by itself.
+name=stop-no-shell
+dir=$(case_dir "$name")
+cp "$TMPROOT/MENU.DAT" "$dir/"
+if start "$name" "$dir" && wait_screen "$name" 5 -- --menu "$dir/MENU.DAT" >/dev/null; then
+  kill -TSTP "$(pid_of "$name")"
+  sleep 0.5
+  if wait_screen "$name" 5 -- --menu "$dir/MENU.DAT" >/dev/null && [ "$(flags "$name")" = "1 1" ]; then
+    keys "$name" Escape
+    check_exit "$name" 0 5 && pass "$name: back at once, Esc ends with status 0"
+  else
+    fail "$name: the menu did not come back (alternate screen and mouse: $(flags "$name"))"
+  fi
+fi
+stop "$name"
+
 e2e_finish

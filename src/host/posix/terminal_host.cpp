@@ -610,7 +610,10 @@ void TerminalHost::stop_for_job_control(int signal_number) {
   }
   suspended_ = true;
   StopProcess(signal_number);
-  continued();
+  // Continued: the SIGCONT that did it is in the pipe, and its handling
+  // takes the terminal again (continued()). Where the stop could not act (a
+  // process group without a shell to continue it), wait_in_background
+  // finds the process still in the foreground and does.
 }
 
 void TerminalHost::continued() {
