@@ -6,6 +6,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "screen/machine.h"
+
 namespace kestrilon::testing {
 namespace {
 
@@ -130,6 +132,14 @@ void FakeHost::press_at(Key key, Micros at) {
 }
 
 void FakeHost::press_when_idle(const std::vector<Key>& keys) { idle_groups_.push_back(keys); }
+void FakeHost::type_for_prompt(const std::vector<Key>& keys) {
+  // Enter, typed ahead before, takes one place in the queue.
+  if (keys.size() < kTypeAheadLimit) {
+    type_ahead(keys);
+  } else {
+    press_when_idle(keys);
+  }
+}
 void FakeHost::type_when_idle(std::string_view characters) {
   for (const Key& key : Keys(characters)) press_when_idle(key);
 }

@@ -90,6 +90,10 @@ class FakeHost : public Host, public Terminal, public Speaker {
   void press_when_idle(const std::vector<Key>& keys);
   void press_when_idle(Key key) { press_when_idle(std::vector<Key>{key}); }
   void type_when_idle(std::string_view characters);
+  // The keys of a line for the prompt the program is about to show: typed
+  // ahead when the type-ahead queue holds them all, else typed in one burst
+  // once the prompt waits (only a prompt that reads takes more whole).
+  void type_for_prompt(const std::vector<Key>& keys);
 
   // Called at the start of every collect_keys with the step number.
   std::function<void(long step)> on_step;

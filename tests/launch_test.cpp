@@ -166,7 +166,7 @@ TEST(Launch, AnswersAsTheFileGetsThem) {
   for (const auto& c : kCases) {
     Session session({"Ed-,edit"});
     session.fake.type_ahead("\r");
-    session.fake.type_ahead(c.keys);
+    session.fake.type_for_prompt(c.keys);
     EXPECT_EQ(session.Run(), 0) << c.line;
     EXPECT_EQ(session.BatchFile(), Lines({"CLS", c.line}) + kLaunchEcho) << c.line;
   }
@@ -186,7 +186,7 @@ TEST(Launch, AnswersForCmdTakeItsForm) {
     Session session({"Ed-,edit"});
     session.fake.shell = CommandShell::kCmd;
     session.fake.type_ahead("\r");
-    session.fake.type_ahead(c.keys);
+    session.fake.type_for_prompt(Keys(c.keys));
     EXPECT_EQ(session.Run(), 0) << c.line;
     EXPECT_EQ(session.BatchFile(), Lines({"CLS", c.line}) + kLaunchEcho) << c.line;
   }
@@ -206,7 +206,7 @@ TEST(Launch, AnswersAfterACommandThatLeavesAQuoteOpen) {
   for (const auto& c : kCases) {
     Session session({c.menu});
     session.fake.type_ahead("\r");
-    session.fake.type_ahead(c.keys);
+    session.fake.type_for_prompt(Keys(c.keys));
     EXPECT_EQ(session.Run(), 0) << c.menu;
     EXPECT_EQ(session.BatchFile(), Lines({"CLS", c.line}) + kLaunchEcho) << c.menu;
   }

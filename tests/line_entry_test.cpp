@@ -238,7 +238,7 @@ class LineEntryScreen : public ProgramTest {
   void Prompt(const std::vector<Key>& keys) {
     Menu({"Edit-,edit"});
     host.type_ahead("\r");
-    host.type_ahead(keys);
+    host.type_for_prompt(keys);
   }
   std::string Row(int row, int from, int to) const { return screen().row_text(row, from, to); }
   bool BlackOnGrey(int row, int from, int to) const {
@@ -298,7 +298,7 @@ struct PromptRun {
   explicit PromptRun(const std::vector<Key>& keys) {
     host.write_file("MENU.DAT", MenuFile({"Edit-,edit"}));
     host.type_ahead("\r");
-    host.type_ahead(keys);
+    host.type_for_prompt(keys);
   }
   std::optional<int> Run() {
     try {
@@ -320,7 +320,7 @@ struct PromptRun {
 // answer is the first 255 characters, and the launch follows at once.
 TEST(LineEntryPaste, APasteOfAnyLengthIsAnsweredAtOnce) {
   // (The fake host hands all of it over at once, so the paste stays within
-  // the type-ahead's 1024 keys, Enter included.)
+  // the 1024 keys of a burst the prompt reads as it comes, Enter included.)
   for (std::size_t pasted : {std::size_t{256}, std::size_t{600}, std::size_t{1000}}) {
     SCOPED_TRACE(pasted);
     PromptRun run(Typing{}(std::string(pasted, 'p'))(kEnter).keys);

@@ -75,7 +75,7 @@ TEST_P(LongRun, RandomKeysAtFullSpeedKeepTheSelectionWhole) {
       }
       ++checked;
     }
-    if (pressed == kKeysPerSeed) throw EndOfRun{};
+    if (pressed >= kKeysPerSeed) throw EndOfRun{};  // two keys may come in one step
     if (random() % 24 == 0) {
       host.press_at_step(RandomKey(random), step);
       ++pressed;

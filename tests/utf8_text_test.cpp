@@ -293,7 +293,7 @@ TEST(Utf8Answer, EditsWholeCharactersAndWritesTheirUtf8) {
     SCOPED_TRACE(c.name);
     MenuRun run(c.menu);
     run.host.type_ahead({kKeyEnter});
-    run.host.type_ahead(Then(c.keys, {kKeyEnter}));
+    run.host.type_for_prompt(Then(c.keys, {kKeyEnter}));
     ASSERT_EQ(run.Go(), 0);
     EXPECT_EQ(run.host.read_file("AUTOEXE.BAT"), "CLS\r\nnano " + c.answer + "\r\nX\r\n" + kLaunchEcho);
   }
@@ -305,7 +305,7 @@ TEST(Utf8Answer, TheLimitCountsBytes) {
   keys.push_back(Key::Unicode(U'\u00E9'));             // 256: refused with a beep
   keys.push_back(Key::Char('a'));                      // 255: taken
   run.host.type_ahead({kKeyEnter});
-  run.host.type_ahead(Then(keys, {kKeyEnter}));
+  run.host.type_for_prompt(Then(keys, {kKeyEnter}));
   ASSERT_EQ(run.Go(), 0);
   std::string answer;
   for (int i = 0; i < 127; ++i) answer += "\xC3\xA9";
@@ -327,7 +327,7 @@ struct CursorSeen {
 CursorSeen TypeAtPrompt(MenuRun& run, const std::vector<Key>& keys) {
   CursorSeen seen;
   run.host.type_ahead({kKeyEnter});
-  run.host.type_ahead(keys);
+  run.host.type_for_prompt(keys);
   run.host.stop_when_idle = true;
   run.host.on_step = [&](long) {
     const TextScreen& screen = run.host.screen();

@@ -5,12 +5,18 @@
 #include "screen/mouse_press.h"
 
 namespace kestrilon {
+namespace {
+
+constexpr Micros kTypeAheadFullBeepLength =
+    static_cast<Micros>(kTypeAheadFullBeep.duration_ticks * kToneStepsPerTick) * kToneStepMicros;
+
+}  // namespace
 
 void Machine::CollectKeys() {
   arrived_.clear();
   host.terminal().collect_keys(arrived_);
   for (const KeyArrival& arrival : arrived_) {
-    if (waiting_.size() < kTypeAheadLimit) waiting_.push_back(arrival);
+    if (waiting_.size() < kHeldArrivalsLimit) waiting_.push_back(arrival);
   }
   TakeArrivalsInOrder();
 }
@@ -84,7 +90,26 @@ void Machine::TakeUntrappedPress(const Key& press) {
 }
 
 void Machine::TypeAhead(const Key& key) {
-  if (typeahead_.size() < kTypeAheadLimit) typeahead_.push_back(key);
+  // A reader that waits for each key (the line entry) takes a burst as fast
+  // as it comes: a paste at the prompt is typed whole. Elsewhere the keys
+  // of a burst wait for a program that acts on each.
+  const std::size_t limit = reading_keys_ ? kHeldArrivalsLimit : kTypeAheadLimit;
+  if (typeahead_.size() < limit) {
+    typeahead_.push_back(key);
+    return;
+  }
+  // Beeps never queue: while the beep sounds, a refusal is silent, and so
+  // it stays until a key has been read from the queue after the beep: the
+  // rest of a paste, read while the beep held the program back, is refused
+  // in silence too. A tone of the program's that sounds is cut short by the
+  // beep, and the program's next tone waits for the beep to end, so it is
+  // heard whole.
+  const Micros now = host.now();
+  if (refusal_beeped_) return;
+  refusal_beeped_ = true;
+  if (now < tone_end_) host.speaker().silence();
+  host.speaker().play(kTypeAheadFullBeep.frequency_hz, now, kTypeAheadFullBeepLength);
+  tone_end_ = beep_end_ = now + kTypeAheadFullBeepLength;
 }
 
 bool Machine::LastKeyDealtWith() const {
@@ -107,9 +132,14 @@ void Machine::DiscardKeys() {
 std::string Machine::PollKey() {
   hook_.step();
   if (typeahead_.empty()) return {};
+  return TakeQueuedKey().text();
+}
+
+Key Machine::TakeQueuedKey() {
   const Key key = typeahead_.front();
   typeahead_.pop_front();
-  return key.text();
+  if (host.now() >= beep_end_) refusal_beeped_ = false;
+  return key;
 }
 
 void Machine::BindKeyEvent(KeyEvent event, std::function<void()> handler) {
@@ -129,15 +159,18 @@ void Machine::WaitForInput(Micros deadline) {
 }
 
 Key Machine::WaitForKey() {
+  reading_keys_ = true;
+  const struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{reading_keys_};
   for (;;) {
     CollectKeys();
     if (!typeahead_.empty()) break;
     if (TakeWaitingArrivals()) continue;
     host.terminal().wait_for_key(kNever);
   }
-  const Key key = typeahead_.front();
-  typeahead_.pop_front();
-  return key;
+  return TakeQueuedKey();
 }
 
 void Machine::PacedPause(long steps, Micros length) {

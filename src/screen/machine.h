@@ -32,6 +32,8 @@ struct Tone {
 inline constexpr Tone kButtonClick{854, 0.05};
 inline constexpr Tone kStepTone{1854, 0.05};
 inline constexpr Tone kPromptTone{864, 1};
+// The beep of a key refused because the type-ahead queue is full.
+inline constexpr Tone kTypeAheadFullBeep{880, 1};
 inline constexpr double kChirpFirstHz = 300, kChirpStepHz = 125, kChirpLastHz = 600;
 
 // Where the print services write next and in which colour.
@@ -46,8 +48,14 @@ struct PrintState {
 };
 
 inline constexpr std::size_t kConsoleRecordBytes = 4000;
-// More keys than this waiting unread are dropped, as a full keyboard buffer does.
-inline constexpr std::size_t kTypeAheadLimit = 1024;
+// The type-ahead queue holds this many keys, as the PC's keyboard buffer
+// does: a key typed while it is full is refused with a beep. A paste of any
+// length thus leaves at most this many keys to act on, and an Esc typed
+// after it acts once they are done.
+inline constexpr std::size_t kTypeAheadLimit = 15;
+// Keys of one burst waiting for a trapped key before them to be dealt with
+// (not yet in the queue): more than this are dropped.
+inline constexpr std::size_t kHeldArrivalsLimit = 1024;
 
 class Machine {
  public:
@@ -113,8 +121,12 @@ class Machine {
   // before it, as if each had come on its own (in such a place nothing else
   // would ever let them through). Returns whether it took any.
   bool TakeWaitingArrivals();
-  // Puts a key at the end of the type-ahead queue, as if it had been typed
-  // (dropped when the queue is full).
+  // Puts a key at the end of the type-ahead queue, as if it had been typed.
+  // While a key is awaited with ReadKey (the line entry) a burst is read as
+  // it comes, up to kHeldArrivalsLimit keys; otherwise the queue holds
+  // kTypeAheadLimit. When the queue is full the key is refused with kTypeAheadFullBeep, at
+  // once; beeps never queue, so a key refused while the beep sounds, or
+  // before a key has been read from the queue since, is refused in silence.
   void TypeAhead(const Key& key);
   // Blocks until a key arrives or `deadline`, unless a key is already waiting
   // in the queue or an event could be delivered.
@@ -155,6 +167,8 @@ class Machine {
   // Waits for one key, taking arrivals as TakeWaitingArrivals does, and
   // reads it from the queue.
   Key WaitForKey();
+  // Reads the oldest key from the queue, which must not be empty.
+  Key TakeQueuedKey();
 
   void PutChar(unsigned char ch);
   void AdvanceCursor();
@@ -183,6 +197,13 @@ class Machine {
   std::deque<KeyArrival> waiting_;  // arrived, not yet taken, oldest first
   std::optional<KeyEvent> last_trapped_;  // the event of the key taken last, if it was trapped
   Micros tone_end_ = 0;
+  Micros beep_end_ = 0;  // when the beep of a refused key ends
+  // A key has been refused with a beep, and no key read from the queue
+  // since the beep ended.
+  bool refusal_beeped_ = false;
+  // WaitForKey is reading: keys are taken as they come, up to
+  // kHeldArrivalsLimit of one burst.
+  bool reading_keys_ = false;
 };
 
 // The step-free forms: the same effects as the services of those names, but

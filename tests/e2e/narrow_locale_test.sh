@@ -47,6 +47,10 @@ if "\x0elqqq" not in capture[0]:
 if any("?" in line for line in latin1):
     print("a glyph fell back to '?': %r" % [line for line in latin1 if "?" in line][:2])
     failed = True
+# Full blocks are blanks of their colour, not "#" over it.
+if any("#" in line for line in latin1):
+    print("a '#' on screen: %r" % [line for line in latin1 if "#" in line][:2])
+    failed = True
 sys.exit(1 if failed else 0)
 EOF
 if [ $? = 0 ]; then

@@ -10,6 +10,13 @@
                                          send the named keys one by one
                                          (down up left right f1 esc enter or
                                          a character), with a pause between
+    pty_drive.py record BINARY DIR TERM OUTPUT [NAME=VALUE...] -- KEY...
+                                         like script, under TERM in an
+                                         environment of its own (PATH, HOME,
+                                         the locale and the NAME=VALUE
+                                         settings), and every byte the
+                                         program writes goes to the file
+                                         OUTPUT
 
 Prints what it measured and exits 0 when the run ended with status 0, 1
 otherwise. Only the standard library is used.
@@ -25,11 +32,22 @@ KEYS = {"down": b"\033[B", "up": b"\033[A", "right": b"\033[C", "left": b"\033[D
         "f1": b"\033OP", "esc": b"\033", "enter": b"\r"}
 
 
-def spawn(argv, directory):
+class RecordingChild(PtyChild):
+    """A PtyChild that keeps every byte of output."""
+
+    def __init__(self, argv, cwd, env):
+        self.output = b""
+        super().__init__(argv, cwd, env)
+
+    def on_output(self, data):
+        self.output += data
+
+
+def spawn(argv, directory, term="xterm-256color", kind=PtyChild, env=None):
     # The terminal blinks by itself, so the output goes quiet when the
     # program has nothing more to show.
-    env = dict(os.environ, TERM="xterm-256color", KESTRILON_SOUND="off", KESTRILON_BLINK="terminal")
-    return PtyChild(argv, directory, env)
+    env = dict(os.environ if env is None else env, TERM=term, KESTRILON_SOUND="off", KESTRILON_BLINK="terminal")
+    return kind(argv, directory, env)
 
 
 def resident_kb(pid):
@@ -89,8 +107,8 @@ def flood(binary, directory, count, growth_limit_kb):
     return ok
 
 
-def script(argv, directory, keys):
-    child = spawn(argv, directory)
+def script(argv, directory, keys, child=None):
+    child = child or spawn(argv, directory)
     child.settle(1.0, 60)
     for key in keys:
         child.write(KEYS.get(key, key.encode()))
@@ -100,11 +118,24 @@ def script(argv, directory, keys):
     return status == 0
 
 
+def record(binary, directory, term, output, settings, keys):
+    env = {name: os.environ[name] for name in ("PATH", "HOME", "LANG", "LC_ALL", "LC_CTYPE") if name in os.environ}
+    env.update(setting.split("=", 1) for setting in settings)
+    child = spawn([binary], directory, term, RecordingChild, env)
+    ok = script(None, directory, keys, child)
+    with open(output, "wb") as out:
+        out.write(child.output)
+    return ok
+
+
 def main():
     mode = sys.argv[1]
     if mode == "flood":
         limit = sys.argv[5] if len(sys.argv) > 5 else "2048"
         ok = flood(sys.argv[2], sys.argv[3], int(sys.argv[4]), None if limit == "any" else int(limit))
+    elif mode == "record":
+        split = sys.argv.index("--")
+        ok = record(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], sys.argv[6:split], sys.argv[split + 1:])
     else:
         rest = sys.argv[4:]
         split = rest.index("--")

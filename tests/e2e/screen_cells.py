@@ -18,8 +18,9 @@ the highlight, worked out from a MENU.DAT, and the help screen.
         hidden, never with the attribute.
     screen_cells.py cells CAPTURE ROW COL COUNT
         prints COUNT cells of row ROW from column COL, one per line.
-    screen_cells.py blank-outside CAPTURE ROW,COL
-        exits 1 unless every cell outside the 80 x 25 area at ROW,COL is a blank.
+    screen_cells.py blank-outside CAPTURE ROW,COL [--black]
+        exits 1 unless every cell outside the 80 x 25 area at ROW,COL is a
+        blank; with --black, a blank on black (not the terminal's default).
 """
 
 import re
@@ -386,6 +387,13 @@ def help_screen():
 
 # -------------------------------------------------------------- comparison
 
+def _block_as_blank(got, want):
+    """A full block may be drawn as a blank on a background of its colour
+    (the program does so wherever the terminal can show that background)."""
+    return (want.ch == "\u2588" and not want.blink and got.ch == " " and got.bg == want.fg
+            and not (got.blink or got.bold or got.reverse or got.hidden))
+
+
 def compare(rows, expected, origin=(1, 1), software_blink=False, limit=12, shown=(1, ROWS)):
     """True when the cells equal the expected screen. With software_blink a
     blinking cell must show without the blink attribute, either its
@@ -405,7 +413,7 @@ def compare(rows, expected, origin=(1, 1), software_blink=False, limit=12, shown
                     phases.add("hidden")
                 elif got.key() not in (steady.key(), hidden.key()):
                     diffs.append("row %d col %d: got %s, want %s or a blank" % (r, c, got, steady))
-            elif got.key() != want.key():
+            elif got.key() != want.key() and not _block_as_blank(got, want):
                 diffs.append("row %d col %d: got %s, want %s" % (r, c, got, want))
     for line in diffs[:limit]:
         print(line)
@@ -471,8 +479,10 @@ def main(argv):
         return 0
     if command == "blank-outside":
         r0, c0 = _origin(args[0])
+        black = "--black" in args[1:]
         bad = [(r, c) for r, line in enumerate(rows, 1) for c, cell in enumerate(line, 1)
-               if not (r0 <= r < r0 + ROWS and c0 <= c < c0 + COLS) and cell.ch != " "]
+               if not (r0 <= r < r0 + ROWS and c0 <= c < c0 + COLS)
+               and (cell.ch != " " or (black and cell.bg != 0))]
         for r, c in bad[:5]:
             print("row %d col %d outside the screen: %s" % (r, c, cell_at(rows, r, c)))
         return 1 if bad else 0

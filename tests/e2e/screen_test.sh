@@ -40,6 +40,13 @@ else
 fi
 capture large "$TMPROOT/large.capture"
 $CELLS blank-outside "$TMPROOT/large.capture" 3,11 || fail "100 x 30: text outside the screen"
+# The margins are black, as the rest of a DOS screen, not the terminal's
+# own background (white in a light theme).
+if $CELLS blank-outside "$TMPROOT/large.capture" 3,11 --black; then
+  pass "100 x 30: margins black"
+else
+  fail "100 x 30: margins not black"
+fi
 stop large
 
 # Resizes of a running program: larger, smaller, back to 80 x 25. Each

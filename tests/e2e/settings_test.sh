@@ -20,8 +20,10 @@ print("colours: %d" % sum(1 for c in cells if c.fg is not None or c.bg is not No
 print("reversed: %d" % sum(1 for c in cells if c.reverse))
 for row in rows:
     # A blank cell of default colours at the end of a row is no character
-    # to tmux: blanks at the ends are left out on both sides.
-    print("chars: " + "".join(c.ch for c in row).rstrip(" "))
+    # to tmux: blanks at the ends are left out on both sides. With colours a
+    # full block is drawn as a blank on a background of its colour, without
+    # them as the block: both count as a blank here.
+    print("chars: " + "".join(" " if c.ch == "\u2588" else c.ch for c in row).rstrip(" "))
 PY
 }
 

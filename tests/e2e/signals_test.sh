@@ -83,16 +83,35 @@ prompt|USR1|138
 help|ALRM|142
 EOF
 
-# Signals whose default dumps core: the terminal is restored, then the
-# signal acts as it would have (core dumps are switched off here).
+# check_modes NAME: the pane's terminal modes (stty -g) are those saved in
+# $TMPROOT/NAME.modes before the program started.
+check_modes() {
+  local name=$1 tty now
+  tty=$(t display -p -t "$name" '#{pane_tty}')
+  now=$(stty -F "$tty" -g)
+  [ "$now" = "$(cat "$TMPROOT/$name.modes")" ] || fail "$name: terminal modes not restored: $now"
+}
+
+# Signals whose default dumps core: the terminal is restored (screen and
+# modes), then the signal acts as it would have (core dumps are switched
+# off here). SIGABRT, as abort() raises it, is one of them.
 while IFS='|' read -r -u 3 signal status; do
   name="menu-core-$signal"
   dir=$(case_dir "$name")
   make_menu "$dir"
-  PRE_EXEC='ulimit -c 0; ' start "$name" "$dir" || continue
+  PRE_EXEC="ulimit -c 0; stty -g >$(printf %q "$TMPROOT/$name.modes"); " start "$name" "$dir" || continue
   if go_to "$name" "$dir" menu; then
     kill -s "$signal" "$(pid_of "$name")"
-    check_exit "$name" "$status" 5 && pass "$name: SIG$signal ends with status $status"
+    if got=$(wait_exit "$name" 5); then
+      # 134 and 139 are the signals' own statuses here, not crashes.
+      [ "$got" = "$status" ] || fail "$name: status $got, want $status"
+      check_restored "$name"
+      check_modes "$name"
+      [ "$got" = "$status" ] && pass "$name: SIG$signal ends with status $status, terminal restored"
+    else
+      fail "$name: still running after SIG$signal"
+      kill -KILL "$(pid_of "$name")" 2>/dev/null
+    fi
   fi
   check_no_batch "$dir"
   stop "$name"
@@ -100,6 +119,62 @@ done 3<<'EOF'
 TRAP|133
 SYS|159
 XCPU|152
+ABRT|134
+SEGV|139
+EOF
+
+# A signal the parent ignored (the run inherits the "ignore"): SIGTERM still
+# ends the run; the others stay ignored.
+# signal | expected status, or "ignored"
+while IFS='|' read -r -u 3 signal status; do
+  name="inherited-ignore-$signal"
+  dir=$(case_dir "$name")
+  make_menu "$dir"
+  PRE_EXEC="trap '' $signal; " start "$name" "$dir" || continue
+  if go_to "$name" "$dir" menu; then
+    kill -s "$signal" "$(pid_of "$name")"
+    if [ "$status" = ignored ]; then
+      sleep 0.5
+      alive "$(pid_of "$name")" || fail "$name: SIG$signal ended the run"
+      keys "$name" Escape
+      check_exit "$name" 0 5 && pass "$name: an inherited ignore of SIG$signal is kept"
+    else
+      check_exit "$name" "$status" 5 && pass "$name: SIG$signal ignored by the parent ends with status $status"
+    fi
+  fi
+  stop "$name"
+done 3<<'EOF'
+TERM|143
+HUP|ignored
+USR1|ignored
+EOF
+
+# Two termination signals at once: sent while the process is stopped, both
+# are pending as it continues. Linux then enters the lower-numbered one's
+# handler and, before it runs, the higher one's on top of it, so the
+# higher number reaches the signal pipe first (here also the one sent
+# first). The first to arrive sets the status.
+# signals, in the order sent | expected status
+while IFS='|' read -r -u 3 signals status; do
+  name="two-signals-${signals// /-}"
+  dir=$(case_dir "$name")
+  make_menu "$dir"
+  start "$name" "$dir" || continue
+  if go_to "$name" "$dir" menu; then
+    pid=$(pid_of "$name")
+    kill -STOP "$pid"
+    # Stopped for certain before the signals are sent.
+    end=$(deadline 5)
+    until [ "$(ps -o stat= -p "$pid" | cut -c1)" = T ] || ! in_time "$end"; do sleep 0.02; done
+    for signal in $signals; do kill -s "$signal" "$pid"; done
+    kill -CONT "$pid"
+    check_exit "$name" "$status" 5 && pass "$name: status $status"
+  fi
+  check_no_batch "$dir"
+  stop "$name"
+done 3<<'EOF'
+TERM HUP|143
+USR2 INT|140
 EOF
 
 # SIGPIPE and SIGXFSZ are ignored: sent from outside, they change nothing.
@@ -141,6 +216,26 @@ if start "$name" "$dir" -- sh -c 'ulimit -f 0; exec "$0"' {}; then
   fi
 fi
 check_no_batch "$dir"
+stop "$name"
+
+# Keys typed ahead of the fatal report are discarded (the report still
+# waits), and nothing echoes them (no "z" appears anywhere on the screen).
+name=report-typed-ahead
+dir=$(case_dir "$name")
+make_menu "$dir"
+if start "$name" "$dir" -- sh -c 'ulimit -f 0; exec "$0"' {}; then
+  if go_to "$name" "$dir" menu; then
+    keys "$name" Down Enter z z
+    if wait_text "$name" "Hit any key to return to system" 5; then
+      sleep 0.5
+      tty=$(t display -p -t "$name" '#{pane_tty}')
+      stty -F "$tty" -a | grep -qw -- -echo || fail "$name: echo is on while the report waits for a key"
+      # Nor did the program echo the keys typed ahead as it read them.
+      pane_text "$name" | grep -q z && fail "$name: a typed-ahead key shows on screen"
+    fi
+    report_waits "$name" "Disk full in module " 61
+  fi
+fi
 stop "$name"
 
 # Stopped, the terminal put back in cooked mode and written over by the

@@ -31,6 +31,15 @@ TEST(NarrowGlyphs, ShapesTakeTheLineDrawingSetOrTheNearestAscii) {
   }
 }
 
+// Only the full block fills its cell: it alone is drawn as a reversed blank.
+TEST(NarrowGlyphs, OnlyTheFullBlockIsSolid) {
+  for (int byte = 1; byte <= 254; ++byte) {
+    const char32_t glyph = Cp437Glyph(static_cast<std::uint8_t>(byte));
+    SCOPED_TRACE("byte " + std::to_string(byte));
+    EXPECT_EQ(NarrowGlyphFor(glyph).solid, glyph == U'█');
+  }
+}
+
 // Every glyph of the code page has a printable ASCII form, so that no cell
 // turns blank or into "?" in a locale with ASCII alone; only the question marks
 // themselves are question marks.

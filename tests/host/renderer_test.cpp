@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -54,6 +55,63 @@ TEST(Renderer, FirstPaintDrawsEveryRowAsOneRun) {
   EXPECT_TRUE(renderer.needs_paint(screen, false));
   renderer.paint(screen, false, log);
   EXPECT_EQ(log.take().size(), 26u);
+}
+
+TEST(Renderer, AFullBlockIsABlankOnItsColourWhereThatCanBeABackground) {
+  const std::string block(1, '\xDB');
+  const struct {
+    const char* what;
+    int fg, bg;
+    bool blink;
+    BlinkMode mode;
+    FullBlockBlanks blanks;
+    std::string run;  // what row 2 column 1 is drawn as
+  } kCases[] = {
+      {"black on blue", 0, 4, false, BlinkMode::kSoftware, FullBlockBlanks::kDarkColours, "2,1 0/0  "},
+      {"light grey on black", 7, 0, false, BlinkMode::kSoftware, FullBlockBlanks::kDarkColours, "2,1 7/7  "},
+      {"brown on red", 6, 4, false, BlinkMode::kTerminal, FullBlockBlanks::kDarkColours, "2,1 6/6  "},
+      {"white, no bright backgrounds", 15, 7, false, BlinkMode::kSoftware, FullBlockBlanks::kDarkColours,
+       "2,1 15/7 " + block},
+      {"dark grey, no bright backgrounds", 8, 1, false, BlinkMode::kSoftware, FullBlockBlanks::kDarkColours,
+       "2,1 8/1 " + block},
+      {"white on bright backgrounds", 15, 7, false, BlinkMode::kSoftware, FullBlockBlanks::kAllColours,
+       "2,1 15/15  "},
+      {"dark grey on bright backgrounds", 8, 1, false, BlinkMode::kSoftware, FullBlockBlanks::kAllColours,
+       "2,1 8/8  "},
+      {"black, blocks kept", 0, 4, false, BlinkMode::kSoftware, FullBlockBlanks::kNone, "2,1 0/4 " + block},
+      // Blink acts on the foreground: a blinking block stays a block.
+      {"blinking, software", 4, 0, true, BlinkMode::kSoftware, FullBlockBlanks::kAllColours, "2,1 4/0 " + block},
+      {"blinking, terminal", 4, 0, true, BlinkMode::kTerminal, FullBlockBlanks::kAllColours,
+       "2,1 4/0 blink " + block},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TextScreen screen;
+    Put(screen, 2, 1, block, c.fg, c.bg, c.blink);
+    Put(screen, 2, 2, "x", 2, 3);  // a run of its own after the block's
+    ScreenRenderer renderer(c.mode);
+    renderer.set_full_block_blanks(c.blanks);
+    RunLog log;
+    renderer.paint(screen, false, log);
+    const auto runs = log.take();
+    ASSERT_GE(runs.size(), 3u);
+    EXPECT_EQ(runs[1], c.run);
+    EXPECT_EQ(runs[2], "2,2 2/3 x");
+  }
+}
+
+TEST(Renderer, BlanksForBlocksSwitchedOnRedrawEverything) {
+  TextScreen screen;
+  Put(screen, 3, 5, "\xDB\xDB", 15, 1);
+  ScreenRenderer renderer(BlinkMode::kSoftware);
+  RunLog log;
+  renderer.paint(screen, false, log);
+  log.take();
+  renderer.set_full_block_blanks(FullBlockBlanks::kAllColours);
+  EXPECT_TRUE(renderer.needs_paint(screen, false));
+  renderer.paint(screen, false, log);
+  const auto runs = log.take();
+  EXPECT_NE(std::find(runs.begin(), runs.end(), "3,5 15/15   "), runs.end());
 }
 
 TEST(Renderer, RepaintDrawsOnlyChangedCellsOneRunPerColour) {

@@ -25,7 +25,7 @@ constexpr Entry kTable[] = {
     {U'┴', {'v', '+'}}, {U'╩', {'v', '+'}}, {U'╧', {'v', '+'}}, {U'╨', {'v', '+'}},
     {U'┼', {'n', '+'}}, {U'╬', {'n', '+'}}, {U'╪', {'n', '+'}}, {U'╫', {'n', '+'}},
     // Shading, light to dark, and the full block.
-    {U'░', {'h', ':'}}, {U'▒', {'a', '%'}}, {U'▓', {'a', '#'}}, {U'█', {'0', '#'}},
+    {U'░', {'h', ':'}}, {U'▒', {'a', '%'}}, {U'▓', {'a', '#'}}, {U'█', {'0', '#', true}},
     // Half blocks and the small square: no line-drawing form.
     {U'▀', {0, '"'}}, {U'▄', {0, '_'}}, {U'▌', {0, '['}}, {U'▐', {0, ']'}}, {U'■', {0, '#'}},
     // Arrows and triangles.

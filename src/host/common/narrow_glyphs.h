@@ -15,6 +15,11 @@ struct NarrowGlyph {
   char line_drawing = 0;
   // The nearest ASCII character: used when there is no line-drawing form.
   char ascii = '?';
+  // The glyph fills its cell in the foreground colour (the full block): a
+  // sink that can draws it as a blank in reverse video, which looks like the
+  // glyph in every terminal, where the line-drawing block is often missing
+  // and its ASCII form '#' shows a character over the colour.
+  bool solid = false;
 };
 
 NarrowGlyph NarrowGlyphFor(char32_t glyph);

@@ -78,6 +78,8 @@ class PacedTerminal : public Terminal {
   void paint(Micros now);
   Micros now() const { return clock_(); }
   const ScreenView& view() const { return view_; }
+  // How the renderer draws full blocks on this device (renderer.h).
+  void set_full_block_blanks(FullBlockBlanks blanks) { renderer_.set_full_block_blanks(blanks); }
 
  private:
   // Waits up to `timeout` for the device, then reads what it has.

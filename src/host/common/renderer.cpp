@@ -7,6 +7,11 @@
 #include "platform/utf8.h"
 
 namespace kestrilon {
+namespace {
+
+constexpr std::uint8_t kFullBlock = 219;
+
+}  // namespace
 
 CursorPlacement PlaceCursor(const TextScreen& screen) {
   CursorPlacement placement;
@@ -76,6 +81,12 @@ void ScreenRenderer::paint(const TextScreen& screen, bool blink_hidden, RunSink&
       if (!hidden && cell.unicode != 0) {
         shown.unicode = ShownUnicode(screen, row, col, blink_hidden);
         if (shown.unicode == 0) shown.ch = ' ';
+      }
+      const bool blank_block = full_block_blanks_ == FullBlockBlanks::kAllColours ||
+                               (full_block_blanks_ == FullBlockBlanks::kDarkColours && shown.style.fg < 8);
+      if (shown.ch == kFullBlock && shown.unicode == 0 && !cell.blink && blank_block) {
+        shown.ch = ' ';
+        shown.style.bg = shown.style.fg;
       }
 
       Shown& drawn = shown_[(row - 1) * TextScreen::kCols + (col - 1)];

@@ -9,6 +9,16 @@
 // hidden half; with terminal blink it carries the blink attribute instead;
 // steady, it is drawn like any other cell.
 //
+// Where the host asks for it (set_full_block_blanks), a full block (code
+// page 437 byte 219) is drawn as a blank on a background of its colour
+// wherever that colour can be a background, so that it fills the cell
+// whatever the font's block looks like (st leaves slivers at its edges; a
+// locale without the glyph would show a character). A background is one of
+// the PC's eight, 0 to 7, like every cell's, because the screen's colour bit
+// 7 is blink; the bright colours 8 to 15 too only where the terminal shows
+// bright backgrounds. A blinking block stays a block: blink acts on the
+// foreground, and a blank would not blink.
+//
 // A cell holding a character beyond code page 437 is drawn on its own with
 // draw_char, a wide character together with its right half. A right half
 // whose character has been overwritten, and a wide character whose right
@@ -25,13 +35,18 @@
 
 namespace kestrilon {
 
+// Which full blocks are drawn as blanks on a background of their colour:
+// none (a console whose font's block fills the cell), those of the eight
+// dark colours, or all sixteen (a terminal with bright backgrounds).
+enum class FullBlockBlanks { kNone, kDarkColours, kAllColours };
+
 // Software: redrawn shown and hidden in turn. Terminal: the blink attribute.
 // Steady: drawn as any other cell, never blinking.
 enum class BlinkMode { kSoftware, kTerminal, kSteady };
 
 struct RunStyle {
   std::uint8_t fg = 7;   // PC colour 0-15
-  std::uint8_t bg = 0;   // PC colour 0-7
+  std::uint8_t bg = 0;   // PC colour 0-7; 8-15 only with bright backgrounds
   bool blink = false;    // the terminal's blink attribute
   friend bool operator==(const RunStyle&, const RunStyle&) = default;
 };
@@ -67,6 +82,14 @@ class RunSink {
 class ScreenRenderer {
  public:
   explicit ScreenRenderer(BlinkMode mode) : mode_(mode) {}
+
+  // Which full blocks are drawn as blanks (kNone unless set). Redraws
+  // everything when it changes.
+  void set_full_block_blanks(FullBlockBlanks blanks) {
+    if (blanks == full_block_blanks_) return;
+    full_block_blanks_ = blanks;
+    valid_ = false;
+  }
 
   // Forgets what was drawn: the next paint draws every cell (after a resize
   // or when the terminal was cleared).
@@ -115,6 +138,7 @@ class ScreenRenderer {
   char32_t ShownUnicode(const TextScreen& screen, int row, int col, bool blink_hidden) const;
 
   BlinkMode mode_;
+  FullBlockBlanks full_block_blanks_ = FullBlockBlanks::kNone;
   std::vector<BlinkingCell> blinking_;  // the shown rows' blinking cells, in screen order
   int first_row_ = 1;
   int last_row_ = TextScreen::kRows;

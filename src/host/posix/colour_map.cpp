@@ -17,14 +17,19 @@ short CursesColour(int pc_colour) {
   return static_cast<short>(AnsiFromPc(pc_colour));
 }
 
+bool ShowsBrightBackgrounds(ColourMode mode, int colour_pairs) {
+  return mode == ColourMode::k16 && colour_pairs >= 257;
+}
+
 CursesLook LookFor(ColourMode mode, int fg, int bg, bool blink) {
   CursesLook look;
   look.blink = blink;
   fg &= 15;
-  bg &= 7;
+  bg &= mode == ColourMode::k16 ? 15 : 7;
   switch (mode) {
     case ColourMode::k16:
-      look.pair = static_cast<short>(1 + fg * 8 + bg);
+      // Pairs 1-128 on the eight backgrounds, 129-256 on the bright ones.
+      look.pair = static_cast<short>(1 + (bg >= 8 ? 128 : 0) + fg * 8 + (bg & 7));
       break;
     case ColourMode::k8: {
       // Terminals with 8 colours often have exactly 64 pairs, and pair 0 is

@@ -29,12 +29,20 @@ constexpr int kPipedSignals[] = {
     SIGSTKFLT,
 #endif
 };
+// Job-control stops: SIGTSTP (kill -TSTP; Ctrl+Z is a key in raw mode),
+// and SIGTTIN and SIGTTOU (a read or write of the terminal from the
+// background, or sent from outside). In the foreground they come through
+// the pipe, so that the host gives the terminal back before the process
+// stops; in the background the terminal is the shell's, and the handler
+// stops the process at once, as the default action would.
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 // Signals whose default action dumps core: the terminal is put back in the
 // handler, then the signal acts as it would have.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU};
 constexpr int kSignalCount = 65;
 
 int g_pipe_read = -1;
+int g_job_terminal = -1;
 int g_pipe_write = -1;
 bool g_installed = false;
 struct sigaction g_previous[kSignalCount];
@@ -52,6 +60,41 @@ void OnPipedSignal(int signal_number) {
   const unsigned char byte = static_cast<unsigned char>(signal_number);
   // A full pipe already holds enough to wake the host.
   [[maybe_unused]] const ssize_t written = write(g_pipe_write, &byte, 1);
+  errno = saved_errno;
+}
+
+// Stops the process with `signal_number`'s default action, from ordinary
+// code or a handler (only async-signal-safe calls), and puts the handler
+// back once the process goes on. With `whole_group` the signal goes to the
+// process group, as a stop typed at the terminal does: a script that runs
+// this program stops with it, so its shell sees the job stopped.
+void StopNow(int signal_number, bool whole_group) {
+  struct sigaction stop;
+  std::memset(&stop, 0, sizeof stop);
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction ours;
+  if (sigaction(signal_number, &stop, &ours) != 0) return;
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  // Inside the handler the signal is blocked; the stop must act now.
+  sigset_t before;
+  sigprocmask(SIG_UNBLOCK, &just_this, &before);
+  if (!whole_group || kill(0, signal_number) != 0) raise(signal_number);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(signal_number, &ours, nullptr);
+}
+
+void OnStopSignal(int signal_number) {
+  const int saved_errno = errno;
+  if (g_job_terminal >= 0 && !InForeground(g_job_terminal)) {
+    // The kernel has already signalled the group, for a read or write.
+    StopNow(signal_number, false);
+  } else {
+    const unsigned char byte = static_cast<unsigned char>(signal_number);
+    [[maybe_unused]] const ssize_t written = write(g_pipe_write, &byte, 1);
+  }
   errno = saved_errno;
 }
 
@@ -97,6 +140,9 @@ bool InstallSignalHandlers(std::string& why_not) {
     Replace(signal_number, OnPipedSignal, SA_RESTART, true);
   }
 #endif
+  // A stop ignored when the program started (a shell without job control)
+  // stays ignored.
+  for (int signal_number : kStopSignals) Replace(signal_number, OnStopSignal, SA_RESTART, true);
   for (int signal_number : kCrashSignals) {
     Replace(signal_number, OnCrashSignal, SA_RESETHAND | SA_NODEFER, false);
   }
@@ -114,6 +160,7 @@ void RemoveSignalHandlers() {
   close(g_pipe_read);
   close(g_pipe_write);
   g_pipe_read = g_pipe_write = -1;
+  g_job_terminal = -1;
   g_installed = false;
 }
 
@@ -130,6 +177,8 @@ ArrivedSignals TakeArrivedSignals() {
         arrived.resized = true;
       } else if (bytes[i] == SIGCONT) {
         arrived.continued = true;
+      } else if (bytes[i] == SIGTSTP || bytes[i] == SIGTTIN || bytes[i] == SIGTTOU) {
+        if (arrived.stop == 0) arrived.stop = bytes[i];
       } else if (arrived.termination == 0) {
         arrived.termination = bytes[i];
       }
@@ -137,6 +186,16 @@ ArrivedSignals TakeArrivedSignals() {
   }
   return arrived;
 }
+
+void SetJobTerminal(int fd) { g_job_terminal = fd; }
+
+bool InForeground(int fd) {
+  // Not a controlling terminal (no job control on it): nothing to wait for.
+  const pid_t group = tcgetpgrp(fd);
+  return group == -1 || group == getpgrp();
+}
+
+void StopProcess(int signal_number) { StopNow(signal_number, true); }
 
 void ArmCrashRestore(int fd, std::string_view sequences, const struct termios& modes) {
   DisarmCrashRestore();

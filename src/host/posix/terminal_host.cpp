@@ -16,6 +16,7 @@
 #include <ctime>
 #include <cwchar>
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -27,7 +28,10 @@
 #include "host/posix/plain_tty.h"
 #include "host/common/mouse_report.h"
 #include "host/common/restore_at_exit.h"
+#include "host/posix/colour_terminal.h"
+#include "host/posix/description_colours.h"
 #include "host/posix/signals.h"
+#include "host/posix/terminal_palette.h"
 #include "host/common/steady_clock.h"
 #include "host/common/terminal_cursor.h"
 #include "platform/termination.h"
@@ -97,6 +101,11 @@ void SetGlyph(cchar_t& cell, char32_t glyph, attr_t attributes, short pair, bool
     return;
   }
   const NarrowGlyph narrow = NarrowGlyphFor(glyph);
+  if (narrow.solid) {
+    const wchar_t blank[2] = {L' ', L'\0'};
+    setcchar(&cell, blank, attributes ^ A_REVERSE, pair, nullptr);
+    return;
+  }
   if (narrow.line_drawing != 0) {
     wchar_t text[CCHARW_MAX + 1] = {};
     attr_t line_attributes = A_NORMAL;
@@ -247,13 +256,21 @@ bool TerminalHost::take_signals(std::string& why_not) {
   // Before curses starts, so that curses leaves SIGWINCH, SIGINT and
   // SIGTERM to these handlers.
   signals_taken_ = InstallSignalHandlers(why_not);
+  if (signals_taken_) SetJobTerminal(in_fd_);
   return signals_taken_;
 }
 
 bool TerminalHost::open_curses(std::string& why_not) {
   const char* term = std::getenv("TERM");
   std::vector<std::string> names;
-  if (term != nullptr && *term != '\0') names.emplace_back(term);
+  if (term != nullptr && *term != '\0') {
+    // A description of TERM's family with the colours the terminal shows,
+    // when it announces more than TERM's own has (colour_terminal.h).
+    const auto colours_of = [this](const std::string& name) { return DescriptionColours(name, out_fd_); };
+    const std::string richer = DescriptionForColours(term, colours_of(term), std::getenv, colours_of);
+    if (richer != term) names.push_back(richer);
+    names.emplace_back(term);
+  }
   for (const char* fallback : {"xterm-256color", "xterm"}) {
     if (std::find(names.begin(), names.end(), fallback) == names.end()) names.emplace_back(fallback);
   }
@@ -278,6 +295,7 @@ bool TerminalHost::open_curses(std::string& why_not) {
 
 void TerminalHost::set_up_curses() {
   ExitRestore::Register(this);
+  LeavePaletteAlone();
 
   raw();  // Ctrl+C is a key (3), not a signal
   noecho();
@@ -293,11 +311,21 @@ void TerminalHost::set_up_curses() {
 
   if (settings_.colour && has_colors() && start_color() == OK) {
     colour_mode_ = ChooseColourMode(true, COLORS, COLOR_PAIRS);
-    // With 16 colours no cell uses pair 0, so it can keep the terminal's own
-    // colours for the area around a centred screen and the size notice. With
-    // 8, pair 0 draws light grey on black cells.
-    if (colour_mode_ == ColourMode::k16) use_default_colors();
-    ForEachPair(colour_mode_, [](short pair, short fg, short bg) { init_pair(pair, fg, bg); });
+    // Pair 0 stays light grey on black, which curses sets explicitly: the
+    // area around a centred screen and the size notice are black, like the
+    // rest of a DOS screen, whatever background the terminal has of its own.
+    // (With 8 colours, pair 0 also draws the screen's grey on black cells.)
+    const bool bright_backgrounds = ShowsBrightBackgrounds(colour_mode_, COLOR_PAIRS);
+    // Highest pair first: curses then sizes its pair table once. Grown pair
+    // by pair past its first size, it moves the table and leaves its own
+    // index of pairs pointing into the old one (delscreen then reads freed
+    // memory).
+    std::vector<std::array<short, 3>> pairs;
+    ForEachPair(colour_mode_, [&](short pair, short fg, short bg) { pairs.push_back({pair, fg, bg}); },
+                bright_backgrounds);
+    std::sort(pairs.begin(), pairs.end(), std::greater<>());
+    for (const auto& [pair, fg, bg] : pairs) init_pair(pair, fg, bg);
+    set_full_block_blanks(bright_backgrounds ? FullBlockBlanks::kAllColours : FullBlockBlanks::kDarkColours);
   }
 
   register_keys();
@@ -366,7 +394,10 @@ void TerminalHost::restore() {
   plain_ = PlainTty(in_fd_);
   use_device(plain_);
   DisarmCrashRestore();
-  if (curses_ != nullptr) {
+  // Stopped in the background the terminal was given back already, and is
+  // the shell's now: nothing is written to it.
+  const bool terminal_ours = !suspended_;
+  if (curses_ != nullptr && terminal_ours) {
     if (mouse_reporting_) {
       std::fputs(kMouseReportingOff, tty_out_);
       std::fflush(tty_out_);
@@ -376,7 +407,7 @@ void TerminalHost::restore() {
     curs_set(1);
     endwin();  // leaves the alternate screen and resets attributes and modes
   }
-  tcsetattr(in_fd_, TCSADRAIN, &saved_modes_);
+  if (terminal_ours) tcsetattr(in_fd_, TCSADRAIN, &saved_modes_);
   RemoveSignalHandlers();
   release_kept_stdout();
 }
@@ -393,6 +424,10 @@ bool TerminalHost::carries_typed(const Key& key) const {
 
 void TerminalHost::wait(Micros timeout) {
   if (termination_ != 0) throw TerminationRequest{termination_};
+  if (suspended_) {
+    wait_in_background(timeout);
+    return;
+  }
   pollfd fds[2] = {{in_fd_, POLLIN, 0}, {SignalPipeFd(), POLLIN, 0}};
   timespec pause{};
   timespec* pause_pointer = nullptr;
@@ -418,6 +453,9 @@ void TerminalHost::wait(Micros timeout) {
 
 bool TerminalHost::read(Micros now, const ScreenView& view, KeyList& keys) {
   if (termination_ != 0) throw TerminationRequest{termination_};
+  // Stopped or in the background, a read of the terminal would stop the
+  // process again: nothing is read until the terminal is ours.
+  if (suspended_) return false;
   const ScreenView* mouse_view = mouse_reporting_ ? &view : nullptr;
   const std::size_t settled = keys.size();
   decoder_.settle(now, mouse_view, keys);
@@ -453,26 +491,89 @@ std::optional<Key> TerminalHost::key_of_sequence(std::string_view bytes) const {
 void TerminalHost::handle_signals() {
   const ArrivedSignals arrived = TakeArrivedSignals();
   if (arrived.termination != 0 && termination_ == 0) termination_ = arrived.termination;
-  if (arrived.continued && termination_ == 0) {
-    // While the process was stopped, the shell may have put the terminal in
-    // its own modes (cooked, echo) and drawn over the screen. A refresh after
-    // endwin() resumes as curses documents it: the program's modes, the
-    // alternate screen, keypad and cursor state; then everything is redrawn.
-    endwin();
-    layout_lost_ = true;
-    // The shell may have switched mouse reports off too.
+  if (termination_ != 0) return;
+  if (arrived.stop != 0) {
+    stop_for_job_control(arrived.stop);
+  } else if (arrived.continued) {
+    continued();
+  } else if (arrived.resized && !suspended_) {
+    read_window_size();
+  }
+}
+
+void TerminalHost::read_window_size() {
+  winsize size{};
+  if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  layout_lost_ = true;
+}
+
+void TerminalHost::stop_for_job_control(int signal_number) {
+  // The terminal goes back as the user had it (normal screen, cursor, their
+  // modes, mouse reports off) before the process stops; in the background
+  // it is not ours to touch.
+  if (!suspended_ && InForeground(in_fd_)) {
     if (mouse_reporting_) {
-      std::fputs(kMouseReportingOn, tty_out_);
+      std::fputs(kMouseReportingOff, tty_out_);
       std::fflush(tty_out_);
     }
+    if (cursor_style_sent_ > kCursorStyleDefault) send_cursor_style(kCursorStyleDefault);
+    endwin();
+    tcsetattr(in_fd_, TCSADRAIN, &saved_modes_);
   }
-  if ((arrived.resized || arrived.continued) && termination_ == 0) {
-    winsize size{};
-    if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-      resizeterm(size.ws_row, size.ws_col);
-    }
-    layout_lost_ = true;
+  suspended_ = true;
+  StopProcess(signal_number);
+  // Continued: the SIGCONT that did it is in the pipe, and its handling
+  // takes the terminal again (continued()). Where the stop could not act (a
+  // process group without a shell to continue it), wait_in_background
+  // finds the process still in the foreground and does.
+}
+
+void TerminalHost::continued() {
+  if (!InForeground(in_fd_)) {
+    // Continued in the background (bg): the terminal is the shell's, and
+    // nothing is switched on. The process stops as one that writes to its
+    // terminal from the background does, until it is brought back (fg).
+    // (After a SIGSTOP, which no handler sees, the screen is still set up;
+    // it stays so until the terminal is ours again.)
+    suspended_ = true;
+    StopProcess(SIGTTOU);
+    if (!InForeground(in_fd_)) return;  // still in the background: wait_in_background watches
   }
+  resume();
+}
+
+void TerminalHost::resume() {
+  suspended_ = false;
+  // While the process was stopped, the shell may have put the terminal in
+  // its own modes (cooked, echo) and drawn over the screen. A refresh after
+  // endwin() resumes as curses documents it: the program's modes, the
+  // alternate screen, keypad and cursor state; then everything is redrawn.
+  if (!isendwin()) endwin();
+  layout_lost_ = true;
+  // The shell may have switched mouse reports off too.
+  if (mouse_reporting_) {
+    std::fputs(kMouseReportingOn, tty_out_);
+    std::fflush(tty_out_);
+  }
+  // The window may have changed size while the shell had it, and the
+  // resize then told the shell, not this process.
+  read_window_size();
+}
+
+void TerminalHost::wait_in_background(Micros timeout) {
+  // Only the signal pipe: a read of the terminal from the background would
+  // stop the process again. Now and then the foreground is looked at, for
+  // a shell that hands the terminal back without a SIGCONT.
+  constexpr Micros kForegroundCheckInterval = 200'000;
+  pollfd fds[1] = {{SignalPipeFd(), POLLIN, 0}};
+  const Micros wait = std::clamp<Micros>(timeout, 0, kForegroundCheckInterval);
+  const timespec pause{static_cast<time_t>(wait / 1'000'000), static_cast<long>(wait % 1'000'000) * 1000};
+  const int ready = ppoll(fds, 1, &pause, nullptr);
+  if (ready < 0 || (ready > 0 && (fds[0].revents & POLLIN))) handle_signals();
+  if (termination_ == 0 && suspended_ && InForeground(in_fd_)) resume();
+  if (termination_ != 0) throw TerminationRequest{termination_};
 }
 
 void TerminalHost::lost_terminal() {

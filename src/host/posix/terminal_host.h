@@ -95,7 +95,9 @@ class TerminalHost : public PacedTerminal, private TerminalDevice {
   bool read(Micros now, const ScreenView& view, KeyList& keys) override;
   Micros input_deadline() const override { return decoder_.deadline(); }
   void discard_input() override;
-  bool draws() const override { return true; }
+  // Nothing is drawn while the terminal is given back for a stop or the
+  // background: it is the shell's then.
+  bool draws() const override { return !suspended_; }
   WindowSize size() override;
   bool layout_lost() override;
   void clear() override;
@@ -105,6 +107,18 @@ class TerminalHost : public PacedTerminal, private TerminalDevice {
 
   std::optional<Key> key_of_sequence(std::string_view bytes) const;
   void handle_signals();
+  // SIGWINCH, or back from a stop: the window's size, and a repaint.
+  void read_window_size();
+  // A job-control stop: the terminal given back, then the process stops.
+  void stop_for_job_control(int signal_number);
+  // SIGCONT, or back from a stop: the screen and modes on again in the
+  // foreground; in the background, a stop until the foreground comes back.
+  void continued();
+  void resume();
+  // poll_once while the terminal is given back (continued in the
+  // background): only signals are watched, the terminal is not touched,
+  // and the screen comes back once the process is in the foreground.
+  void wait_in_background(Micros timeout);
   [[noreturn]] void lost_terminal();
   // Sends a DECSCUSR cursor shape, after curses has written its output.
   void send_cursor_style(int style);
@@ -121,6 +135,9 @@ class TerminalHost : public PacedTerminal, private TerminalDevice {
   // taken): waits and reads go there.
   PlainTty plain_{-1};
   bool mouse_reporting_ = false;  // the terminal has been asked for mouse reports
+  // Given back for a job-control stop and not yet taken again: nothing is
+  // drawn or read.
+  bool suspended_ = false;
 
   RuntimeKeyCodes runtime_keys_;
   InputDecoder decoder_;

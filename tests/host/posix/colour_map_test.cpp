@@ -31,11 +31,14 @@ TEST(ColourMap, ModeFollowsWhatTheTerminalHas) {
 }
 
 // The pairs a mode defines, by number.
-std::map<short, std::pair<short, short>> Pairs(ColourMode mode) {
+std::map<short, std::pair<short, short>> Pairs(ColourMode mode, bool bright_backgrounds = false) {
   std::map<short, std::pair<short, short>> pairs;
-  ForEachPair(mode, [&](short pair, short fg, short bg) {
-    EXPECT_TRUE(pairs.emplace(pair, std::make_pair(fg, bg)).second) << "pair " << pair << " defined twice";
-  });
+  ForEachPair(
+      mode,
+      [&](short pair, short fg, short bg) {
+        EXPECT_TRUE(pairs.emplace(pair, std::make_pair(fg, bg)).second) << "pair " << pair << " defined twice";
+      },
+      bright_backgrounds);
   return pairs;
 }
 
@@ -50,6 +53,27 @@ TEST(ColourMap, SixteenColoursUseOnePairPerCombination) {
       EXPECT_FALSE(look.bold || look.reverse) << fg << " on " << bg;
     }
   }
+}
+
+TEST(ColourMap, BrightBackgroundsTakePairs129To256) {
+  EXPECT_TRUE(ShowsBrightBackgrounds(ColourMode::k16, 257));
+  EXPECT_TRUE(ShowsBrightBackgrounds(ColourMode::k16, 65536));
+  EXPECT_FALSE(ShowsBrightBackgrounds(ColourMode::k16, 256));
+  EXPECT_FALSE(ShowsBrightBackgrounds(ColourMode::k8, 65536));
+  EXPECT_FALSE(ShowsBrightBackgrounds(ColourMode::kNone, 65536));
+  const auto pairs = Pairs(ColourMode::k16, true);
+  EXPECT_EQ(pairs.size(), 256u);
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 16; ++bg) {
+      const CursesLook look = LookFor(ColourMode::k16, fg, bg, false);
+      ASSERT_TRUE(look.pair >= 1 && look.pair <= 256) << fg << " on " << bg;
+      EXPECT_EQ(look.pair > 128, bg >= 8) << fg << " on " << bg;
+      EXPECT_EQ(pairs.at(look.pair), std::make_pair(CursesColour(fg), CursesColour(bg))) << fg << " on " << bg;
+    }
+  }
+  // Eight colours have no bright backgrounds: asked for, they are dark.
+  EXPECT_EQ(Pairs(ColourMode::k8, true).size(), Pairs(ColourMode::k8).size());
+  EXPECT_EQ(LookFor(ColourMode::k8, 1, 12, false), LookFor(ColourMode::k8, 1, 4, false));
 }
 
 TEST(ColourMap, EightColoursDrawBrightForegroundsBold) {
