@@ -186,6 +186,13 @@ bool OptionWithValue(int argc, char** argv, int& i, std::string_view name, std::
 
 int main(int argc, char** argv) {
   using namespace kestrilon;
+#if defined(_WIN32)
+  // The arguments as UTF-8 from the wide command line: the ANSI `argv`
+  // cannot hold every folder name (a hand-off file under C:\Users\田中).
+  Utf8Arguments utf8_arguments;
+  argc = utf8_arguments.count();
+  argv = utf8_arguments.values();
+#endif
   // A write to a closed pipe or beyond the file size limit fails with an
   // error (reported like any other) instead of killing the process.
 #ifndef _WIN32

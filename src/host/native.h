@@ -17,6 +17,7 @@
 
 #if defined(_WIN32)
 #include "host/windows/console_host.h"
+#include "host/windows/utf8_arguments.h"
 #include "host/windows/windows_files.h"
 #else
 #include "host/posix/posix_files.h"
