@@ -115,12 +115,12 @@ void PrintFileFailure(const kestrilon::FileFailure& failure) {
 // Reads the menu file as the program would and prints what it will show.
 int CheckMenuFile(const char* path) {
   using namespace kestrilon;
-  const std::filesystem::path file(path != nullptr ? std::string_view(path) : kMenuFileName);
+  const std::filesystem::path file = NativePath(path != nullptr ? std::string_view(path) : kMenuFileName);
   const std::filesystem::path directory_path = file.has_parent_path() ? file.parent_path() : ".";
-  const std::string directory = directory_path.string();
+  const std::string directory = NativePathText(directory_path);
   NativeFiles files(directory, directory);
   std::unique_ptr<InputFile> input;
-  int failure = files.open_for_reading(file.filename().string(), input);
+  int failure = files.open_for_reading(NativePathText(file.filename()), input);
   // The program never reads more than the bound of its menu text and the
   // line ends of 60 lines, so the start of a huge file tells all.
   constexpr std::size_t kEnoughBytes = kMaxMenuTextBytes + 64 * 1024;
@@ -152,10 +152,10 @@ int CheckMenuFile(const char* path) {
     if (files.last_failure())
       PrintFileFailure(*files.last_failure());
     else
-      std::fprintf(stderr, "kestrilon: %s: %s\n", file.string().c_str(), std::string(ErrorMessage(failure)).c_str());
+      std::fprintf(stderr, "kestrilon: %s: %s\n", NativePathText(file).c_str(), std::string(ErrorMessage(failure)).c_str());
     return failure;
   }
-  std::printf("%s\n%s%d warning%s\n", file.string().c_str(), check.report.c_str(), check.warnings,
+  std::printf("%s\n%s%d warning%s\n", NativePathText(file).c_str(), check.report.c_str(), check.warnings,
               check.warnings == 1 ? "" : "s");
   std::fflush(stdout);
   return check.warnings == 0 ? kCheckCleanStatus : kCheckWarningsStatus;

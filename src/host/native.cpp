@@ -35,6 +35,10 @@ std::string NativeDriveC(const std::string& /*current_directory*/) {
   return value != nullptr ? Utf8FromWide(value) : std::string();
 }
 
+std::filesystem::path NativePath(std::string_view text) { return std::filesystem::path(WideFromUtf8(text)); }
+
+std::string NativePathText(const std::filesystem::path& path) { return Utf8FromWide(path.wstring()); }
+
 #else
 
 std::string NativeCurrentDirectory() {
@@ -46,6 +50,10 @@ std::string NativeDriveC(const std::string& current_directory) {
   const char* value = std::getenv("KESTRILON_DRIVE_C");
   return value != nullptr && *value != '\0' ? std::string(value) : current_directory;
 }
+
+std::filesystem::path NativePath(std::string_view text) { return std::filesystem::path(std::string(text)); }
+
+std::string NativePathText(const std::filesystem::path& path) { return path.string(); }
 
 #endif
 

@@ -7,6 +7,7 @@
 // platforms share lives in host/common/ and host/sound/.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,12 @@ std::string NativeCurrentDirectory();
 // set, else `current_directory` on POSIX and empty (Windows' own drive C)
 // on Windows.
 std::string NativeDriveC(const std::string& current_directory);
+
+// A path as the program holds it (UTF-8 on Windows, the bytes of the name
+// on POSIX) as a std::filesystem path, and back. On Windows a narrow path
+// is read in the ANSI code page, which would turn "田中" into "??".
+std::filesystem::path NativePath(std::string_view text);
+std::string NativePathText(const std::filesystem::path& path);
 
 // `setting` is the value of KESTRILON_SOUND:
 //   "" or "auto"  the sound device (PortAudio when it was built in, wave-out
