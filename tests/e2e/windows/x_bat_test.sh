@@ -196,6 +196,7 @@ for flags in "" "/v:on"; do
   [ "$menu_up_after" = yes ] || fail "cmd $flags: Enter did not bring the menu back"
   esc pause
   wait_text pause "Type X to return to Main Menu" 20 || fail "cmd $flags: Esc after the pause"
+  [ "$(level pause done)" = 0 ] || fail "cmd $flags: Esc after the pause: status not 0"
   stop pause
 done
 cmd_session nopause KESTRILON_PAUSE=off
@@ -207,19 +208,27 @@ else
   fail "KESTRILON_PAUSE=off: $(tail_text nopause)"
 fi
 esc nopause
+wait_text nopause "Type X to return to Main Menu" 20 || fail "KESTRILON_PAUSE=off: Esc"
+[ "$(level nopause done)" = 0 ] || fail "KESTRILON_PAUSE=off: Esc: status not 0"
 stop nopause
 
 # Two consoles: the second one's X (a whole run) does not remove the file
 # the first one is still running, which goes on to its next line.
 cmd_session first
 cmd_session second
+before=$(find "$runs" -name run.bat | sort)
 menu_up first || fail "first console: menu differs"
 launch first S
 wait_text first "Press any key" 20 || fail "first console: the Slow entry did not wait: $(tail_text first)"
-[ -n "$(runs_left)" ] || fail "the first console's hand-off file is missing while it runs"
+first_file=$(comm -13 <(echo "$before") <(find "$runs" -name run.bat | sort))
+[ -n "$first_file" ] || fail "the first console's hand-off file is missing while it runs"
 menu_up second || fail "second console: menu differs"
 esc second
 wait_text second "Type X to return to Main Menu" 20 || fail "second console: Esc"
+# (Wine's cmd goes on with a batch file removed under it; Windows' does not,
+# so the file itself must still be there.)
+[ -n "$first_file" ] && [ -f "$first_file" ] && pass "another console's run removes nothing of this one's" ||
+  fail "the second console removed the first one's hand-off file"
 keys first Space
 if wait_text first "SECOND-LINE-RAN" 20; then
   pass "another console's X leaves a running hand-off file alone"
