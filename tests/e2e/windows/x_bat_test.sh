@@ -216,6 +216,29 @@ stop nopause
 # the first one is still running, which goes on to its next line.
 cmd_session first
 cmd_session second
+# A launch that has ended (Where Am I, no X): its file stays until this
+# console's next X, and another console's whole run leaves it alone.
+before=$(find "$runs" -name run.bat | sort)
+menu_up first || fail "first console: menu differs"
+keys first Enter
+wait_text first "$(winpath "$work")" 20 || fail "first console: Where Am I did not run: $(tail_text first)"
+[ "$(level first ended)" = 0 ] || fail "first console: Where Am I: status not 0"
+ended_file=$(comm -13 <(echo "$before") <(find "$runs" -name run.bat | sort))
+menu_up second || fail "second console: menu differs"
+esc second
+wait_text second "Type X to return to Main Menu" 20 || fail "second console: Esc"
+[ "$(level second quit)" = 0 ] || fail "second console: Esc: status not 0"
+if [ -n "$ended_file" ] && [ -f "$ended_file" ]; then
+  pass "another console's run leaves an ended launch's file alone"
+else
+  fail "the second console removed the first one's file of an ended launch (${ended_file:-none})"
+fi
+menu_up first || fail "first console: menu differs after the second console's run"
+[ -n "$ended_file" ] && [ ! -e "$(dirname "$ended_file")" ] && pass "the console's next X removes its own ended launch" ||
+  fail "the first console's next X left its ended launch's folder"
+esc first
+wait_text first "Type X to return to Main Menu" 20 || fail "first console: Esc"
+[ "$(level first quit)" = 0 ] || fail "first console: Esc: status not 0"
 before=$(find "$runs" -name run.bat | sort)
 menu_up first || fail "first console: menu differs"
 launch first S
