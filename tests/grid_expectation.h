@@ -28,6 +28,14 @@ inline SlotPlace SlotOf(int entry) {
   return {left, 2 + k, 3 + k, 4 + k, c < 5 ? left + 14 : left + 13};
 }
 
+// Where entry i's title begins: rows 3 to 14 down a column, columns 3, 19,
+// 35, 51 and 67 (inside the button's left edge).
+inline int TitleRow(int entry) { return SlotOf(entry).title_row; }
+inline int TitleCol(int entry) { return SlotOf(entry).left + 1; }
+
+// A cell of the highlighted title: blinking yellow on black.
+inline bool IsHighlightCell(const Cell& cell) { return cell.fg == 14 && cell.bg == 0 && cell.blink; }
+
 struct PaintedCell {
   int row, col;
   Cell cell;

@@ -193,7 +193,7 @@ TEST(HelpScreen, ComesFromAnywhereAndAnyPolledKeyRestarts) {
     // start did, with entry 1 highlighted.
     EXPECT_EQ(Differences(run.starts[1].menu, run.starts[0].menu), "");
     const Cell& first_title = run.starts[1].menu.at(3, 3);
-    EXPECT_TRUE(first_title.fg == 14 && first_title.bg == 0 && first_title.blink);
+    EXPECT_TRUE(IsHighlightCell(first_title));
     EXPECT_EQ(CountTones(run.host.tones, kStepToneHz, run.restarts[0].tones), 0);
     EXPECT_EQ(run.state().selection.SelIndex, 1);
     EXPECT_TRUE(run.state().SearchText.empty());
@@ -213,8 +213,8 @@ TEST(HelpScreen, TheRestartReadsTheMenuFileAfresh) {
 
   ASSERT_EQ(run.starts.size(), 2u);
   EXPECT_EQ(run.state().menu.EntryCount, 4);
-  EXPECT_NE(run.starts[0].menu.row_text(GridRow(4), GridCol(4), GridCol(4) + 11), GridTitle(4));
-  EXPECT_EQ(run.starts[1].menu.row_text(GridRow(4), GridCol(4), GridCol(4) + 11), GridTitle(4));
+  EXPECT_NE(run.starts[0].menu.row_text(TitleRow(4), TitleCol(4), TitleCol(4) + 11), GridTitle(4));
+  EXPECT_EQ(run.starts[1].menu.row_text(TitleRow(4), TitleCol(4), TitleCol(4) + 11), GridTitle(4));
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ TEST_P(LongRun, RandomKeysAtFullSpeedKeepTheSelectionWhole) {
       if (sel.SelIndex != 0) {
         ASSERT_GE(sel.SelIndex, 1);
         ASSERT_LE(sel.SelIndex, std::max(1, s.menu.EntryCount));
-        ASSERT_EQ(sel.SelRow, 3 + (sel.SelIndex - 1) % 12);
-        ASSERT_EQ(sel.SelCol, 3 + 16 * ((sel.SelIndex - 1) / 12));
+        ASSERT_EQ(sel.SelRow, TitleRow(sel.SelIndex));
+        ASSERT_EQ(sel.SelCol, TitleCol(sel.SelIndex));
       }
     }
     // At rest on the menu screen: exactly the selected entry shows highlighted.

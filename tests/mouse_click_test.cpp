@@ -209,7 +209,7 @@ TEST_F(MouseClicks, AClickOnAnotherEntryMovesTheHighlightAsAnArrowDoes) {
     // reached highlighted; nothing else of the grid was redrawn.
     for (int entry = 1; entry <= 30; ++entry) {
       const Cell& cell = host.screen().at(TitleRow(entry), TitleCol(entry));
-      const bool highlighted = cell.fg == 14 && cell.bg == 0 && cell.blink;
+      const bool highlighted = IsHighlightCell(cell);
       EXPECT_EQ(highlighted, entry == c.to) << "entry " << entry;
       if (!highlighted) {
         EXPECT_TRUE(cell.fg == 0 && cell.bg == 7) << "entry " << entry;

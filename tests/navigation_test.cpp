@@ -75,15 +75,15 @@ TEST(Navigation, WorkedExamples) {
     ASSERT_EQ(before.selection.SelIndex, move.from);
 
     EXPECT_EQ(after.selection.SelIndex, move.to);
-    EXPECT_EQ(after.selection.SelRow, RowOf(move.to));
-    EXPECT_EQ(after.selection.SelCol, ColOf(move.to));
+    EXPECT_EQ(after.selection.SelRow, TitleRow(move.to));
+    EXPECT_EQ(after.selection.SelCol, TitleCol(move.to));
     EXPECT_EQ(after.step_tones - before.step_tones, move.tones);
     for (const Snapshot& rest : rests) EXPECT_FALSE(rest.wrap_flag);
     if (move.entries > 0) {
-      EXPECT_TRUE(IsHighlightCell(after.screen.at(RowOf(move.to), ColOf(move.to))));
+      EXPECT_TRUE(IsHighlightCell(after.screen.at(TitleRow(move.to), TitleCol(move.to))));
     }
     if (move.to != move.from) {
-      EXPECT_TRUE(IsNormalCell(after.screen.at(RowOf(move.from), ColOf(move.from))));
+      EXPECT_TRUE(IsNormalCell(after.screen.at(TitleRow(move.from), TitleCol(move.from))));
     }
   }
 }
@@ -114,7 +114,7 @@ void ExpectOnlyTheTwoTitlesReprinted(const SelectionModel& model, const TextScre
       const Cell& cell = after.at(row, col);
       if (in_left || in_reached) {
         const int entry = in_left ? left : reached;
-        const auto shown = static_cast<unsigned char>(model.title(entry)[col - ColOf(entry)]);
+        const auto shown = static_cast<unsigned char>(model.title(entry)[col - TitleCol(entry)]);
         EXPECT_EQ(cell.ch, shown) << "row " << row << " col " << col;
         EXPECT_TRUE(in_left ? IsNormalCell(cell) : IsHighlightCell(cell)) << "row " << row << " col " << col;
       } else {
@@ -181,9 +181,9 @@ TEST(Navigation, TheSelectionChangesThenTheTitlesAreReprintedThenTheToneSounds) 
       const TextScreen& screen = run.host.screen();
       if (tones < 0) tones = run.StepTones();
       if (!left && state.selection.SelIndex != c.from) events.push_back("sel"), left = true;
-      if (c.to != c.from && !normal && IsNormalCell(screen.at(RowOf(c.from), ColOf(c.from))))
+      if (c.to != c.from && !normal && IsNormalCell(screen.at(TitleRow(c.from), TitleCol(c.from))))
         events.push_back("normal"), normal = true;
-      if (c.to != c.from && !highlighted && IsHighlightCell(screen.at(RowOf(c.to), ColOf(c.to))))
+      if (c.to != c.from && !highlighted && IsHighlightCell(screen.at(TitleRow(c.to), TitleCol(c.to))))
         events.push_back("highlight"), highlighted = true;
       for (const int now = run.StepTones(); tones < now; ++tones) events.push_back("tone");
     };
@@ -215,8 +215,8 @@ TEST(Navigation, AnEntryWithAnEmptyTitleIsSelectedWithoutAVisibleHighlight) {
     EXPECT_EQ(highlighted, model.title(model.selected()).empty() ? 0 : kTitleCells);
     // The slots of the empty titles keep what the screen showed there.
     for (int entry : {1, 3})
-      for (int col = ColOf(entry); col < ColOf(entry) + kTitleCells; ++col)
-        EXPECT_EQ(rests[k].screen.at(RowOf(entry), col), rests[0].screen.at(RowOf(entry), col));
+      for (int col = TitleCol(entry); col < TitleCol(entry) + kTitleCells; ++col)
+        EXPECT_EQ(rests[k].screen.at(TitleRow(entry), col), rests[0].screen.at(TitleRow(entry), col));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "control/program.h"
 #include "fake_host.h"
+#include "grid_expectation.h"
 
 namespace kestrilon::testing {
 
@@ -48,9 +49,7 @@ class ProgramTest : public ::testing::Test {
 };
 
 inline bool ProgramTest::Highlighted(int entry) const {
-  const int row = 3 + (entry - 1) % 12, col = 3 + 16 * ((entry - 1) / 12);
-  const Cell& cell = host.screen().at(row, col);
-  return cell.fg == 14 && cell.bg == 0 && cell.blink;
+  return IsHighlightCell(host.screen().at(TitleRow(entry), TitleCol(entry)));
 }
 
 inline std::vector<std::string> NumberedMenu(int entries) {

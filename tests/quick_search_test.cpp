@@ -114,13 +114,13 @@ TEST(QuickSearch, WorkedExamples) {
       SCOPED_TRACE("key " + std::to_string(k + 1) + ": " + KeyName(press.key));
       const Snapshot& after = rests[k + 1];
       EXPECT_EQ(after.selection.SelIndex, press.selected);
-      EXPECT_EQ(after.selection.SelRow, RowOf(press.selected));
-      EXPECT_EQ(after.selection.SelCol, ColOf(press.selected));
+      EXPECT_EQ(after.selection.SelRow, TitleRow(press.selected));
+      EXPECT_EQ(after.selection.SelCol, TitleCol(press.selected));
       EXPECT_EQ(Printable(after.search_text), Printable(press.search_text));
       EXPECT_EQ(after.step_tones - rests[k].step_tones, press.tones);
       EXPECT_FALSE(after.wrap_flag);
       if (!script.menu.empty()) {
-        EXPECT_TRUE(IsHighlightCell(after.screen.at(RowOf(press.selected), ColOf(press.selected))));
+        EXPECT_TRUE(IsHighlightCell(after.screen.at(TitleRow(press.selected), TitleCol(press.selected))));
       }
     }
   }
@@ -213,7 +213,7 @@ TEST(QuickSearch, AFailedSearchRunsToTheLastEntryThenJumpsBackSilently) {
       const bool first = shown.empty();
       shown.resize(c.entries + 1);
       for (int entry = 1; entry <= c.entries; ++entry) {
-        const bool now = IsHighlightCell(run.host.screen().at(RowOf(entry), ColOf(entry)));
+        const bool now = IsHighlightCell(run.host.screen().at(TitleRow(entry), TitleCol(entry)));
         if (now && !shown[entry] && !first) {
           walk.push_back(entry);
           if (entry == 1) tones_at_entry_1 = run.StepTones();
@@ -234,7 +234,7 @@ TEST(QuickSearch, AFailedSearchRunsToTheLastEntryThenJumpsBackSilently) {
     EXPECT_EQ(walk, expected_walk);
     EXPECT_EQ(after.selection.SelIndex, 1);
     EXPECT_EQ(after.search_text, "");
-    EXPECT_TRUE(IsNormalCell(after.screen.at(RowOf(c.entries), ColOf(c.entries))));
+    EXPECT_TRUE(IsNormalCell(after.screen.at(TitleRow(c.entries), TitleCol(c.entries))));
   }
 }
 
@@ -254,9 +254,9 @@ TEST(QuickSearch, AnArrowDuringAFailingSearchMovesFromEntryOneAfterwards) {
   EXPECT_EQ(rests.back().selection.SelIndex, 2);
   EXPECT_EQ(rests.back().search_text, "");
   EXPECT_EQ(rests.back().step_tones - rests.front().step_tones, 8 + 1);  // the walk to 8 and on it, then Down
-  EXPECT_TRUE(IsHighlightCell(rests.back().screen.at(RowOf(2), ColOf(2))));
-  EXPECT_TRUE(IsNormalCell(rests.back().screen.at(RowOf(1), ColOf(1))));
-  EXPECT_TRUE(IsNormalCell(rests.back().screen.at(RowOf(8), ColOf(8))));
+  EXPECT_TRUE(IsHighlightCell(rests.back().screen.at(TitleRow(2), TitleCol(2))));
+  EXPECT_TRUE(IsNormalCell(rests.back().screen.at(TitleRow(1), TitleCol(1))));
+  EXPECT_TRUE(IsNormalCell(rests.back().screen.at(TitleRow(8), TitleCol(8))));
 }
 
 // The idle count goes on across a match and starts again after a failure.
@@ -413,8 +413,8 @@ TEST_P(QuickSearchRandom, ArrowsAndTypedKeysFollowTheModel) {
     SCOPED_TRACE(context());
     const int sel = want.selected;
     EXPECT_EQ(now.selection.SelIndex, sel);
-    EXPECT_EQ(now.selection.SelRow, RowOf(sel));
-    EXPECT_EQ(now.selection.SelCol, ColOf(sel));
+    EXPECT_EQ(now.selection.SelRow, TitleRow(sel));
+    EXPECT_EQ(now.selection.SelCol, TitleCol(sel));
     EXPECT_EQ(Printable(now.search_text), Printable(want.search_text));
     EXPECT_FALSE(now.wrap_flag);
     if (k > 0) {
@@ -442,7 +442,7 @@ TEST_P(QuickSearchRandom, ArrowsAndTypedKeysFollowTheModel) {
     for (int entry = 1; entry <= shown.entry_count(); ++entry) {
       const std::string title = shown.title(entry);
       for (int i = 0; i < kTitleCells && !title.empty(); ++i)
-        want_screen.set(RowOf(entry), ColOf(entry) + i,
+        want_screen.set(TitleRow(entry), TitleCol(entry) + i,
                         entry == sel ? Cell{static_cast<std::uint8_t>(title[i]), 14, 0, true}
                                      : Cell{static_cast<std::uint8_t>(title[i]), 0, 7, false});
     }
@@ -518,14 +518,14 @@ TEST(QuickSearch, F1DuringAWrappingSearchWaitsForTheStepToEnd) {
       at_help = run.state().selection;
       wrap_at_help = run.state().WrapFlag;
       for (int entry = 1; entry <= 20; ++entry)
-        if (IsHighlightCell(run.host.screen().at(RowOf(entry), ColOf(entry)))) highlighted_at_help.push_back(entry);
+        if (IsHighlightCell(run.host.screen().at(TitleRow(entry), TitleCol(entry)))) highlighted_at_help.push_back(entry);
     };
     const std::vector<Snapshot> rests = run.Play({Typed('Z'), kKeyDown});
     ASSERT_TRUE(at_help.has_value()) << "the help screen never showed";
     const int index = at_help->SelIndex;
     EXPECT_EQ(wrap_at_help, 0);
-    EXPECT_EQ(at_help->SelRow, RowOf(index));
-    EXPECT_EQ(at_help->SelCol, ColOf(index));
+    EXPECT_EQ(at_help->SelRow, TitleRow(index));
+    EXPECT_EQ(at_help->SelCol, TitleCol(index));
     EXPECT_EQ(highlighted_at_help, std::vector<int>{index});
     // Down on the help screen: one entry on, and the help text's last rows
     // stay as the help screen drew them.
@@ -533,8 +533,8 @@ TEST(QuickSearch, F1DuringAWrappingSearchWaitsForTheStepToEnd) {
     const Snapshot& help = rests[1];
     const Snapshot& after_down = rests[2];
     EXPECT_EQ(after_down.selection.SelIndex, index + 1);
-    EXPECT_EQ(after_down.selection.SelRow, RowOf(index + 1));
-    EXPECT_EQ(after_down.selection.SelCol, ColOf(index + 1));
+    EXPECT_EQ(after_down.selection.SelRow, TitleRow(index + 1));
+    EXPECT_EQ(after_down.selection.SelCol, TitleCol(index + 1));
     for (int row : {24, 25})
       for (int col = 1; col <= TextScreen::kCols; ++col)
         EXPECT_EQ(after_down.screen.at(row, col), help.screen.at(row, col)) << "row " << row << " col " << col;

@@ -14,16 +14,13 @@
 
 #include "control/program.h"
 #include "fake_host.h"
+#include "grid_expectation.h"
 
 namespace kestrilon::testing {
 
 inline constexpr double kStepToneHz = 1854;
 inline constexpr int kTitleCells = 12;
 
-// Where entry i's title stands: the grid has five columns of twelve, filled
-// top to bottom, left to right.
-inline int RowOf(int entry) { return 3 + (entry - 1) % 12; }
-inline int ColOf(int entry) { return 3 + 16 * ((entry - 1) / 12); }
 
 inline bool IsArrow(Key key) { return key == kKeyDown || key == kKeyUp || key == kKeyLeft || key == kKeyRight; }
 
@@ -144,10 +141,9 @@ class SelectionModel {
 
 // The cells that a title may take: its first 12 cells from its position.
 inline bool InTitleCells(int entry, int row, int col) {
-  return row == RowOf(entry) && col >= ColOf(entry) && col < ColOf(entry) + kTitleCells;
+  return row == TitleRow(entry) && col >= TitleCol(entry) && col < TitleCol(entry) + kTitleCells;
 }
 
-inline bool IsHighlightCell(const Cell& cell) { return cell.fg == 14 && cell.bg == 0 && cell.blink; }
 inline bool IsNormalCell(const Cell& cell) { return cell.fg == 0 && cell.bg == 7 && !cell.blink; }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "control/program.h"
 #include "fake_host.h"
+#include "grid_expectation.h"
 #include "program_fixture.h"
 #include "side_screens/screen_blanker.h"
 
@@ -51,16 +52,13 @@ inline std::string GridTitle(int entry) {
   return title;
 }
 
-inline int GridRow(int entry) { return 3 + (entry - 1) % 12; }
-inline int GridCol(int entry) { return 3 + 16 * ((entry - 1) / 12); }
-
 // An entry's title as a navigation handler reprints it: black on light grey,
 // or blinking yellow on black.
 inline void PaintTitle(TextScreen& screen, int entry, bool highlighted) {
   if (highlighted)
-    Paint(screen, GridRow(entry), GridCol(entry), GridTitle(entry), 14, 0, true);
+    Paint(screen, TitleRow(entry), TitleCol(entry), GridTitle(entry), 14, 0, true);
   else
-    Paint(screen, GridRow(entry), GridCol(entry), GridTitle(entry), 0, 7);
+    Paint(screen, TitleRow(entry), TitleCol(entry), GridTitle(entry), 0, 7);
 }
 
 inline bool IsDark(const TextScreen& screen) {

@@ -159,7 +159,7 @@ class Utf8Menu : public ProgramTest {
   // The unicode (or the code page 437 code, for ASCII) of the cells of
   // entry i's title, 12 cells from its first column.
   std::vector<char32_t> TitleCells(int entry) const {
-    const int row = 3 + (entry - 1) % 12, col = 3 + 16 * ((entry - 1) / 12);
+    const int row = TitleRow(entry), col = TitleCol(entry);
     std::vector<char32_t> cells;
     for (int c = col; c < col + 12; ++c) {
       const Cell& cell = screen().at(row, c);

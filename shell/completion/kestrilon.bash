@@ -1,5 +1,5 @@
-# bash completion for kestrilon: its options, file names after --check and
-# --hand-off-file (both "--option FILE" and "--option=FILE"). Installed where
+# bash completion for kestrilon: its options, file names after --check,
+# --menu and --hand-off-file (both "--option FILE" and "--option=FILE"). Installed where
 # bash-completion finds it; without bash-completion, source this file from
 # ~/.bashrc.
 
@@ -16,7 +16,7 @@ _kestrilon() {
   fi
 
   case $prev in
-    --check | --hand-off-file)
+    --check | --menu | --hand-off-file)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return 0
@@ -28,7 +28,7 @@ _kestrilon() {
       ;;
   esac
   case $cur in
-    -*) mapfile -t COMPREPLY < <(compgen -W "-h --help -V --version --check --hand-off-fd --hand-off-file" -- "$cur") ;;
+    -*) mapfile -t COMPREPLY < <(compgen -W "-h --help -V --version --check --edit --menu --hand-off-fd --hand-off-file" -- "$cur") ;;
     *) COMPREPLY=() ;;
   esac
   return 0

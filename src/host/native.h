@@ -1,5 +1,6 @@
 // The one place that picks the platform: the terminal, the files, the sound
-// device and the real host of the machine the program is built for. POSIX
+// device, the running of another program (RunChildProgram, ProgramOnPath,
+// ExecutablePath) and the real host of the machine the program is built for. POSIX
 // gets curses on a terminal, POSIX files with drive C in the current
 // directory and PortAudio; Windows gets the Win32 console, Win32 files with
 // drive C as Windows itself reads "C:" (the current folder of drive C) and
@@ -17,10 +18,12 @@
 #include "platform/host.h"
 
 #if defined(_WIN32)
+#include "host/windows/child_program.h"
 #include "host/windows/console_host.h"
 #include "host/windows/utf8_arguments.h"
 #include "host/windows/windows_files.h"
 #else
+#include "host/posix/child_program.h"
 #include "host/posix/posix_files.h"
 #include "host/posix/terminal_host.h"
 #endif

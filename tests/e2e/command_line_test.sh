@@ -94,6 +94,10 @@ as-other --check unreadable.dat|70|-|cannot read ./unreadable.dat: Permission de
 -V|0|MIT licence|-
 -h|0|--check=FILE|-
 --help|0|-V, --version|-
+--help|0|menu folder|-
+--edit --check|2|-|does not go with it
+--menu|2|-|--menu needs a value
+--menu=|2|-|--menu= needs a file name
 --verbose|2|-|unknown option '--verbose'
 -x|2|-|unknown option '-x'
 EOF_CASES
@@ -107,6 +111,59 @@ if [ "$OUT" = "$long" ] && [ "$(wc -l <<<"$OUT")" = 2 ] && [[ $(sed -n 2p <<<"$O
   pass "-V and --version: the version and the licence line"
 else
   fail "-V and --version differ or are not two lines: $(printf %q "$OUT") / $(printf %q "$long")"
+fi
+
+# --help names this machine's places: the menu folder X reads (here as
+# KESTRILON_HOME names it, else the default under HOME) and a calling
+# script that exists (this build's checkout's, as nothing is installed
+# beside it).
+help_place() { sed -n "s/^  $1  *//p" <<<"$OUT"; }
+OUT=$(cd "$DIR" && KESTRILON_HOME=menus "$KBIN" --help)
+if [ "$(help_place 'menu folder')" = "$DIR/menus" ]; then
+  pass "--help: the menu folder of KESTRILON_HOME, made absolute"
+else
+  fail "--help: menu folder $(help_place 'menu folder'), want $DIR/menus"
+fi
+OUT=$(cd "$DIR" && env -u KESTRILON_HOME -u XDG_CONFIG_HOME HOME="$DIR" "$KBIN" --help)
+if [ "$(help_place 'menu folder')" = "$DIR/.config/kestrilon" ]; then
+  pass "--help: the default menu folder under HOME"
+else
+  fail "--help: menu folder $(help_place 'menu folder'), want $DIR/.config/kestrilon"
+fi
+mkdir "$DIR/.kestrilon"
+OUT=$(cd "$DIR" && env -u KESTRILON_HOME HOME="$DIR" "$KBIN" --help)
+[ "$(help_place 'menu folder')" = "$DIR/.kestrilon" ] && pass "--help: ~/.kestrilon when it is a folder" ||
+  fail "--help: menu folder $(help_place 'menu folder'), want $DIR/.kestrilon"
+script=$(help_place 'calling script')
+if [ "$script" -ef "$KSRC/shell/kestrilon.sh" ]; then
+  pass "--help: the calling script $script"
+else
+  fail "--help: calling script '$script', want the checkout's shell/kestrilon.sh"
+fi
+
+# An install (cmake --install of this build into a folder of its own):
+# --help names the installed calling script, and --edit's first menu is
+# the installed example.
+build_dir=$(dirname "$KBIN")
+if [ -f "$build_dir/cmake_install.cmake" ] && command -v cmake >/dev/null; then
+  prefix=$TMPROOT/prefix
+  if cmake --install "$build_dir" --prefix "$prefix" >/dev/null 2>&1; then
+    OUT=$("$prefix/bin/kestrilon" --help)
+    script=$(help_place 'calling script')
+    [ "$script" = "$prefix/share/kestrilon/kestrilon.sh" ] && [ -f "$script" ] &&
+      pass "--help of an install: the calling script $script" ||
+      fail "--help of an install: calling script '$script', want $prefix/share/kestrilon/kestrilon.sh"
+    mkdir "$TMPROOT/installed-edit"
+    ERR=$(cd "$TMPROOT/installed-edit" && VISUAL=true "$prefix/bin/kestrilon" --edit 2>&1 >/dev/null </dev/null)
+    [[ $ERR == *"copied from the example $prefix/share/doc/kestrilon/examples/MENU.DAT"* ]] &&
+      cmp -s "$TMPROOT/installed-edit/MENU.DAT" "$KSRC/examples/MENU.DAT" &&
+      pass "--edit of an install: the first menu is the installed example" ||
+      fail "--edit of an install: $ERR"
+  else
+    fail "cmake --install $build_dir failed"
+  fi
+else
+  skip "no cmake_install.cmake beside the binary"
 fi
 
 # The example menu passes its own check: no warning, status 0.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Shell completion of kestrilon's options and of the file after --check and
-# --hand-off-file, as installed from shell/completion/:
+# Shell completion of kestrilon's options and of the file after --check,
+# --menu and --hand-off-file, as installed from shell/completion/:
 #   - bash: the completion function called as bash calls it, with the words
 #     split the way bash splits them ("--check=FILE" is three words);
 #   - zsh: Tab pressed in a real interactive zsh in tmux, with compinit
@@ -39,8 +39,12 @@ while IFS='|' read -r -u 3 words want; do
   [ -n "$words" ] || continue
   bash_case "$words" "$want"
 done 3<<'EOF_CASES'
-kestrilon -|--check --hand-off-fd --hand-off-file --help --version -V -h
-kestrilon --|--check --hand-off-fd --hand-off-file --help --version
+kestrilon -|--check --edit --hand-off-fd --hand-off-file --help --menu --version -V -h
+kestrilon --|--check --edit --hand-off-fd --hand-off-file --help --menu --version
+kestrilon --e|--edit
+kestrilon --menu m|menu-two.dat menus
+kestrilon --menu = M|MENU.DAT
+kestrilon --menu x.dat --ch|--check
 kestrilon --hand|--hand-off-fd --hand-off-file
 kestrilon --hand-off-file n|notes.txt
 kestrilon --hand-off-file = |MENU.DAT menu-two.dat menus notes.txt
@@ -92,6 +96,9 @@ kestrilon --check MEN|kestrilon --check MENU.DAT
 kestrilon --check no|kestrilon --check notes.txt
 kestrilon --hand-off-fi|kestrilon --hand-off-file=
 kestrilon --hand-off-file=no|kestrilon --hand-off-file=notes.txt
+kestrilon --ed|kestrilon --edit
+kestrilon --menu=MEN|kestrilon --menu=MENU.DAT
+kestrilon --menu no|kestrilon --menu notes.txt
 EOF_CASES
   stop zsh
 else

@@ -26,9 +26,7 @@
 #include "host/common/cp437.h"
 #include "host/common/narrow_glyphs.h"
 #include "host/posix/plain_tty.h"
-#include "host/common/escape_delay.h"
 #include "host/posix/mouse_report.h"
-#include "host/common/mouse_setting.h"
 #include "host/common/restore_at_exit.h"
 #include "host/posix/signals.h"
 #include "host/common/steady_clock.h"
@@ -176,17 +174,8 @@ class CursesSink : public RunSink {
 
 }  // namespace
 
-TerminalSettings TerminalSettings::FromEnvironment() {
-  TerminalSettings settings;
-  BlinkChoice blink = ParseBlinkSetting(std::getenv("KESTRILON_BLINK"));
-  settings.blink = blink.setting;
-  settings.warning = std::move(blink.warning);
-  MouseChoice mouse = ParseMouseSetting(std::getenv("KESTRILON_MOUSE"));
-  settings.mouse = mouse.on;
-  if (!mouse.warning.empty()) settings.warning += (settings.warning.empty() ? "" : "\n") + mouse.warning;
-  settings.escape_delay_ms =
-      EscapeDelayMs(std::getenv("ESCDELAY"), std::getenv("SSH_CONNECTION"), std::getenv("SSH_TTY"));
-  return settings;
+TerminalSettings TerminalSettings::From(const Settings& settings) {
+  return {settings.blink, settings.mouse, settings.escape_delay_ms, settings.colour};
 }
 
 TerminalHost::TerminalHost(const TerminalSettings& settings)
@@ -303,7 +292,7 @@ void TerminalHost::set_up_curses() {
   // "-5" for a wait of its own.
   set_escdelay(settings_.escape_delay_ms);
 
-  if (has_colors() && start_color() == OK) {
+  if (settings_.colour && has_colors() && start_color() == OK) {
     colour_mode_ = ChooseColourMode(true, COLORS, COLOR_PAIRS);
     // With 16 colours no cell uses pair 0, so it can keep the terminal's own
     // colours for the area around a centred screen and the size notice. With

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/common/blink_setting.h"
+#include "host/common/settings.h"
 #include "host/posix/colour_map.h"
 #include "host/posix/key_translation.h"
 #include "host/posix/plain_tty.h"
@@ -37,19 +37,17 @@ namespace kestrilon {
 struct TerminalSettings {
   // How blinking cells are shown (KESTRILON_BLINK).
   BlinkSetting blink = BlinkSetting::kSoftware;
-  // For standard error once the run is over: a line for each setting that
-  // was not understood. Empty when all were.
-  std::string warning;
   // Ask the terminal for mouse reports (when its description says it has a
   // mouse). Off, the terminal keeps the mouse for its own text selection.
   bool mouse = true;
   // Milliseconds curses waits after Esc for the rest of a key sequence.
-  int escape_delay_ms = 25;
+  int escape_delay_ms = kLocalEscapeDelayMs;
+  // Colours where the terminal has them; false draws as on a terminal
+  // without colours (NO_COLOR).
+  bool colour = true;
 
-  // KESTRILON_BLINK=software, terminal or off sets blink; KESTRILON_MOUSE=on
-  // or off sets mouse; ESCDELAY, SSH_CONNECTION and SSH_TTY give the escape
-  // delay (EscapeDelayMs).
-  static TerminalSettings FromEnvironment();
+  // The terminal's part of the run's settings.
+  static TerminalSettings From(const Settings& settings);
 };
 
 class TerminalHost : public Terminal {

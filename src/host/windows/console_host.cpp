@@ -1,6 +1,5 @@
 #include "host/windows/console_host.h"
 
-#include "host/common/blink_setting.h"
 
 #include <windows.h>
 
@@ -97,6 +96,16 @@ std::wstring ConsoleText(std::string_view bytes) {
 
 }  // namespace
 
+// A cell without colours, as a terminal without colours draws it: a cell
+// on a background other than black reversed (black on light grey), bright
+// text intense, the rest light grey on black.
+namespace {
+unsigned short Monochrome(RunStyle style) {
+  if ((style.bg & 0x07) != 0) return 0x70;
+  return style.fg >= 8 ? 0x0F : 0x07;
+}
+}  // namespace
+
 // Draws the renderer's runs into the host's cell copy of the window.
 class ConsoleCellSink : public RunSink {
  public:
@@ -123,7 +132,8 @@ class ConsoleCellSink : public RunSink {
     // bright background there), so software blink or none.
     auto& cell = host_.cells_[static_cast<std::size_t>((row - 1) * TextScreen::kCols + col - 1)];
     cell.ch = ch;
-    cell.attributes = static_cast<unsigned short>((style.fg & 0x0F) | ((style.bg & 0x07) << 4));
+    cell.attributes = host_.settings_.colour ? static_cast<unsigned short>((style.fg & 0x0F) | ((style.bg & 0x07) << 4))
+                                             : Monochrome(style);
     auto& dirty = host_.dirty_[static_cast<std::size_t>(row - 1)];
     dirty.from = std::min(dirty.from, col);
     dirty.to = std::max(dirty.to, col);
@@ -132,12 +142,8 @@ class ConsoleCellSink : public RunSink {
   ConsoleHost& host_;
 };
 
-ConsoleSettings ConsoleSettings::FromEnvironment() {
-  ConsoleSettings settings;
-  BlinkChoice blink = ParseBlinkSetting(std::getenv("KESTRILON_BLINK"));
-  settings.steady_blink = blink.setting != BlinkSetting::kSoftware;
-  settings.warning = std::move(blink.warning);
-  return settings;
+ConsoleSettings ConsoleSettings::From(const Settings& settings) {
+  return {settings.blink != BlinkSetting::kSoftware, settings.colour};
 }
 
 ConsoleHost::ConsoleHost(const ConsoleSettings& settings)

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "host/common/renderer.h"
+#include "host/common/settings.h"
 #include "host/common/screen_view.h"
 #include "platform/host.h"
 
@@ -35,11 +36,11 @@ struct ConsoleSettings {
   // Blinking cells shown steadily (KESTRILON_BLINK=off, or =terminal: the
   // console has no blink of its own).
   bool steady_blink = false;
-  // For standard error once the run is over: a setting that was not
-  // understood. Empty when all were.
-  std::string warning;
+  // Colours; false draws as a terminal without colours does (NO_COLOR).
+  bool colour = true;
 
-  static ConsoleSettings FromEnvironment();
+  // The console's part of the run's settings.
+  static ConsoleSettings From(const Settings& settings);
 };
 
 class ConsoleHost : public Terminal {
