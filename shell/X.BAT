@@ -13,8 +13,9 @@ rem runs exactly the batch file it wrote, handed over through a private
 rem file, in the folder where X was typed. The entry's commands run in this
 rem console, so a CD in an entry stays in effect, and an entry that ends in
 rem X comes back here without nesting: cmd hands a batch file over to the
-rem one it names. With arguments (X --check, X --version ...) X runs the
-rem program with them, here, and returns its status; nothing is handed over.
+rem one it names. With arguments (X --check, X --edit, X --version ...) X
+rem runs the program with them, here, on the menu folder's menu, and returns
+rem its status; nothing is handed over.
 rem Put X.BAT, kestrilon.exe and MENU.DAT in one folder on PATH.
 rem
 rem The first lines read, before anything sets them, the status of the
@@ -24,16 +25,21 @@ rem echo off, as this script left it: that X restarts the menu.
 set "KX_PROGRAM=%~dp0kestrilon.exe"
 set "KX_STATUS=1"
 if not exist "%KX_PROGRAM%" goto no_program
-if not "%~1"=="" goto pass_through
-
 set "KX_HOME=%KESTRILON_HOME%"
 if not defined KX_HOME set "KX_HOME=%APPDATA%\Kestrilon"
+rem A relative KESTRILON_HOME (KESTRILON_HOME=. for a project's own menu)
+rem is taken from the folder X was typed in.
+if not "%KX_HOME:~1,1%"==":" if not "%KX_HOME:~0,1%"=="\" set "KX_HOME=%CD%\%KX_HOME%"
+if not "%~1"=="" goto pass_through
+
 if not exist "%KX_HOME%\" mkdir "%KX_HOME%"
 if not exist "%KX_HOME%\" goto end
 if not exist "%KX_HOME%\MENU.DAT" if exist "%~dp0MENU.DAT" copy /y "%~dp0MENU.DAT" "%KX_HOME%\MENU.DAT" >nul
 
-rem State, not configuration: the hand-off files and drive C (where the
-rem launch writes C:AUTOEXE.BAT) are in a folder of this user's own.
+rem State, not configuration: the hand-off files and both batch files
+rem (drive C, where the launch writes C:AUTOEXE.BAT, and the folder the
+rem program runs in, where Esc writes autoexe.bat) are in a folder of this
+rem user's own, so the menu folder may be read-only.
 set "KX_STATE=%LOCALAPPDATA%\Kestrilon"
 if not defined LOCALAPPDATA set "KX_STATE=%TEMP%\Kestrilon"
 set "KX_RUNS=%KX_STATE%\runs"
@@ -86,10 +92,11 @@ type nul >"%KX_FILE%" 2>nul
 rem (Another console's sweep may take the folder while it is still empty.)
 if not exist "%KX_FILE%" goto claim
 
-rem The program runs in the menu folder, and this console stays where it
-rem is: START /D gives the folder to the program alone, so nothing here
-rem leaves the folder X was typed in or returns to it by name.
-start "" /b /wait /d "%KX_HOME%" "%KX_PROGRAM%" --hand-off-file "%KX_FILE%"
+rem The program reads the menu of the menu folder and runs in the state
+rem folder, where Esc's autoexe.bat goes; this console stays where it is:
+rem START /D gives the folder to the program alone, so nothing here leaves
+rem the folder X was typed in or returns to it by name.
+start "" /b /wait /d "%KX_STATE%" "%KX_PROGRAM%" --menu "%KX_HOME%\MENU.DAT" --hand-off-file "%KX_FILE%"
 set "KX_STATUS=%ERRORLEVEL%"
 if not "%KX_STATUS%"=="0" goto failed
 
@@ -110,8 +117,10 @@ endlocal & set "KESTRILON_RUN=" & call "%KX_FILE%" & rd /s /q "%KX_RUN%" 2>nul &
 rd /s /q "%KX_RUN%" 2>nul
 endlocal & set "KESTRILON_RUN=" & exit /b %KX_STATUS%
 
+rem The options of the user, after the menu folder's menu (a --menu of the
+rem user's comes later and wins): X --check and X --edit mean that menu.
 :pass_through
-"%KX_PROGRAM%" %*
+"%KX_PROGRAM%" --menu "%KX_HOME%\MENU.DAT" %*
 endlocal & exit /b %ERRORLEVEL%
 
 :no_run_folder

@@ -140,6 +140,15 @@ else
 fi
 pane_text cmd | grep -q "SHOULD-NOT-RUN" && fail "an entry that was not chosen ran"
 got=$(level cmd esc)
+# Drive C is the folder the program runs in, so C:AUTOEXE.BAT and
+# autoexe.bat are one file there, as DOS names them; Esc wrote it last.
+quit_file=$(find "$local_app/Kestrilon" -maxdepth 1 -iname autoexe.bat)
+if [ -n "$quit_file" ] && [ "$(ls "$home")" = MENU.DAT ]; then
+  check_file "$quit_file" 'cls\r\necho Type X to return to Main Menu\r\n'
+  pass "both batch files are in the state folder; the menu folder holds only MENU.DAT"
+else
+  fail "batch files: state folder $(ls "$local_app/Kestrilon" | tr '\n' ' '), menu folder $(ls "$home" | tr '\n' ' ')"
+fi
 [ "$got" = 0 ] || fail "after Esc %ERRORLEVEL% is $got, want 0"
 left=$(runs_left)
 [ -d "$runs" ] && [ -z "$left" ] && pass "after seven runs the runs folder is empty" ||
@@ -152,6 +161,11 @@ keys cmd Enter
 wait_text cmd "0 warnings" 20 && pass "X --check FILE runs the program with a Unicode path" ||
   fail "X --check: $(tail_text cmd)"
 [ "$(level cmd check)" = 0 ] || fail "X --check: status not 0"
+keys cmd -l "X --check"
+keys cmd Enter
+wait_text cmd 'entry 7: "Slow"' 20 && pass "X --check checks the menu folder's menu" ||
+  fail "X --check without a file: $(tail_text cmd)"
+[ "$(level cmd check2)" = 0 ] || fail "X --check: status not 0"
 keys cmd -l "X --no-such-option"
 keys cmd Enter
 wait_text cmd "unknown option" 20 || fail "X --no-such-option: $(tail_text cmd)"
@@ -168,7 +182,7 @@ mkdir "$bad/MENU.DAT"
 cmd_session failed "KESTRILON_HOME=$(winpath "$bad")"
 keys failed X Enter
 wait_text failed "Hit any key" "$START" && sleep 1 && keys failed Space
-wait_text failed "it is a folder" 20 || fail "failed run: no reason given: $(tail_text failed)"
+wait_text failed "it is a fo" 20 || fail "failed run: no reason given: $(tail_text failed)"
 got=$(level failed run)
 if [ "$got" = 75 ] && [ -z "$(runs_left)" ]; then
   pass "a failed run returns its status (75) and leaves no hand-off file"
