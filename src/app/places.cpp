@@ -20,7 +20,7 @@ std::string Environment(const char* name) {
 // The folder of the executable; empty when it is not known.
 fs::path ExecutableFolder() {
   const std::string path = ExecutablePath();
-  return path.empty() ? fs::path() : fs::path(path).parent_path();
+  return path.empty() ? fs::path() : NativePath(path).parent_path();
 }
 
 // The first of `candidates` that is a regular file, made plain
@@ -28,7 +28,7 @@ fs::path ExecutableFolder() {
 std::optional<std::string> FirstFile(const std::vector<fs::path>& candidates) {
   for (const fs::path& candidate : candidates) {
     std::error_code failed;
-    if (!candidate.empty() && fs::is_regular_file(candidate, failed)) return candidate.lexically_normal().string();
+    if (!candidate.empty() && fs::is_regular_file(candidate, failed)) return NativePathText(candidate.lexically_normal());
   }
   return std::nullopt;
 }
@@ -66,7 +66,7 @@ std::optional<std::string> CallingScriptPath() {
 std::string CallingScriptInstallPath() {
 #if defined(_WIN32)
   const fs::path here = ExecutableFolder();
-  return (here / "X.BAT").string();
+  return NativePathText(here / "X.BAT");
 #else
   return (fs::path(kInstallDataDir) / "kestrilon" / "kestrilon.sh").string();
 #endif
@@ -81,11 +81,12 @@ std::optional<std::string> ExampleMenuPath() {
   if (!here.empty()) {
 #if defined(_WIN32)
     candidates.push_back(here / "MENU.DAT");
+    candidates.push_back(here / ".." / ".." / "examples" / "windows" / "MENU.DAT");
 #else
     candidates.push_back(here / ".." / "share" / "kestrilon" / "MENU.DAT");
     candidates.push_back(here / ".." / "share" / "doc" / "kestrilon" / "examples" / "MENU.DAT");
-#endif
     candidates.push_back(here / ".." / ".." / "examples" / "MENU.DAT");
+#endif
   }
 #if !defined(_WIN32)
   candidates.push_back(fs::path(kInstallDataDir) / "kestrilon" / "MENU.DAT");
