@@ -174,6 +174,22 @@ got=$(level cmd usage)
 [ -z "$(runs_left)" ] || fail "a run with options left a hand-off file"
 stop cmd
 
+# X --edit: the menu folder's menu in the editor (here one that prints it),
+# then the check, whose warnings ask to edit again; "n" keeps the file.
+cmd_session edit "EDITOR=cmd /c type"
+keys edit -l "X --edit"
+keys edit Enter
+if wait_text edit "Slow,pause,echo SECOND-LINE-RAN" 30; then
+  pass "X --edit opens the menu folder's MENU.DAT"
+else
+  fail "X --edit: $(tail_text edit)"
+fi
+if wait_text edit "edit again?" 10; then keys edit n Enter; fi
+got=$(level edit edit)
+[ "$got" = 0 ] && pass "X --edit returns the program's status 0" || fail "X --edit: status $got: $(tail_text edit)"
+[ -z "$(runs_left)" ] || fail "X --edit left a hand-off file"
+stop edit
+
 # A failed run: the program's status comes back in %ERRORLEVEL%, nothing
 # runs and its hand-off file is removed. (A menu file that is a folder
 # ends the run with 75.)
