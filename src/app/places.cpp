@@ -1,6 +1,5 @@
 #include "app/places.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -12,10 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
+std::string Environment(const char* name) { return NativeEnvironment(name); }
 
 // The folder of the executable; empty when it is not known.
 fs::path ExecutableFolder() {
@@ -38,9 +34,9 @@ std::optional<std::string> FirstFile(const std::vector<fs::path>& candidates) {
 std::string MenuFolder() {
   std::error_code failed;
   const std::string home_setting = Environment("KESTRILON_HOME");
-  if (!home_setting.empty()) return fs::absolute(home_setting, failed).lexically_normal().string();
+  if (!home_setting.empty()) return NativePathText(fs::absolute(NativePath(home_setting), failed).lexically_normal());
 #if defined(_WIN32)
-  return (fs::path(Environment("APPDATA")) / "Kestrilon").string();
+  return NativePathText(NativePath(Environment("APPDATA")) / "Kestrilon");
 #else
   const fs::path home = Environment("HOME");
   if (fs::is_directory(home / ".kestrilon", failed)) return (home / ".kestrilon").string();

@@ -39,6 +39,11 @@ std::filesystem::path NativePath(std::string_view text) { return std::filesystem
 
 std::string NativePathText(const std::filesystem::path& path) { return Utf8FromWide(path.wstring()); }
 
+std::string NativeEnvironment(const char* name) {
+  const wchar_t* value = _wgetenv(WideFromUtf8(name).c_str());
+  return value != nullptr ? Utf8FromWide(value) : std::string();
+}
+
 #else
 
 std::string NativeCurrentDirectory() {
@@ -54,6 +59,11 @@ std::string NativeDriveC(const std::string& current_directory) {
 std::filesystem::path NativePath(std::string_view text) { return std::filesystem::path(std::string(text)); }
 
 std::string NativePathText(const std::filesystem::path& path) { return path.string(); }
+
+std::string NativeEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
 
 #endif
 

@@ -56,6 +56,11 @@ std::string NativeDriveC(const std::string& current_directory);
 std::filesystem::path NativePath(std::string_view text);
 std::string NativePathText(const std::filesystem::path& path);
 
+// The value of environment variable `name` as UTF-8 on Windows (read
+// wide, so that %APPDATA% under C:\Users\田中 arrives whole) and as its
+// bytes on POSIX; empty when it is not set.
+std::string NativeEnvironment(const char* name);
+
 // `setting` is the value of KESTRILON_SOUND:
 //   "" or "auto"  the sound device (PortAudio when it was built in, wave-out
 //                 on Windows) when one opens, else silent;
