@@ -3,16 +3,17 @@
 #
 #   kestrilon.exe   the program, linked statically (no DLLs)
 #   X.BAT           the calling script for cmd.exe
-#   MENU.DAT        the example menu, copied to %KESTRILON_HOME% on first run
+#   MENU.DAT        the Windows example menu (cmd commands), copied to
+#                   %KESTRILON_HOME% by X.BAT's first run
 #   README.md       the manual, with a section on installing on Windows
 #   LICENSE
 #
 # Unpack it anywhere and add the folder to PATH; X.BAT finds kestrilon.exe
 # and MENU.DAT beside itself.
 install(TARGETS kestrilon RUNTIME DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/shell/X.BAT ${PROJECT_SOURCE_DIR}/examples/MENU.DAT
-              ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+install(FILES ${PROJECT_SOURCE_DIR}/shell/X.BAT ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/windows/MENU.DAT DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME kestrilon)

@@ -45,6 +45,13 @@ contents=$(unzip -Z1 "$zip_file")
 for member in kestrilon.exe X.BAT MENU.DAT README.md LICENSE; do
   grep -qx "kestrilon-[^/]*/$member" <<<"$contents" || { echo "FAIL: $zip_file lacks $member"; status=1; }
 done
+# The example menu in the archive is the Windows one (cmd commands), byte
+# for byte, and the folder it unpacks to is the one README.md names.
+unzip -p "$zip_file" "kestrilon-*/MENU.DAT" | cmp -s - examples/windows/MENU.DAT ||
+  { echo "FAIL: $zip_file: MENU.DAT is not examples/windows/MENU.DAT"; status=1; }
+top=$(head -1 <<<"$contents" | cut -d/ -f1)
+[ "$top" = "$(basename "$zip_file" .zip)" ] && grep -qF 'kestrilon-VERSION-windows-x86_64' README.md ||
+  { echo "FAIL: $zip_file unpacks to $top, and README.md must name that folder"; status=1; }
 archive_check=$([ $status -eq 0 ] && echo 1 || echo 0)
 
 # Every test binary is one CTest test; count its cases as gtest reports

@@ -11,6 +11,7 @@
 #include "app/help.h"
 #include "app/run_menu.h"
 #include "control/command_line.h"
+#include "host/native.h"
 #include "platform/version.h"
 
 namespace {
@@ -31,6 +32,13 @@ void IgnoreWriteSignals() {
 
 int main(int argc, char** argv) {
   using namespace kestrilon;
+#if defined(_WIN32)
+  // The arguments as UTF-8 from the wide command line: the ANSI `argv`
+  // cannot hold every folder name (a hand-off file under C:\Users\田中).
+  Utf8Arguments utf8_arguments;
+  argc = utf8_arguments.count();
+  argv = utf8_arguments.values();
+#endif
   IgnoreWriteSignals();
   const CommandLine line = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
   switch (line.action) {

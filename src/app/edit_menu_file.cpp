@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // Without an example the editor starts on a new, empty file.
 bool MakeFirstMenu(const FileInFolder& place, const std::string& file) {
   std::error_code failed;
-  fs::create_directories(place.folder, failed);
+  fs::create_directories(NativePath(place.folder), failed);
   if (failed) {
     std::fprintf(stderr, "kestrilon: cannot make the folder %s: %s\n", place.folder.c_str(), failed.message().c_str());
     return false;
@@ -32,14 +32,14 @@ bool MakeFirstMenu(const FileInFolder& place, const std::string& file) {
     std::fprintf(stderr, "kestrilon: %s is new (no example menu was found to start from)\n", file.c_str());
     return true;
   }
-  fs::copy_file(*example, file, failed);
+  fs::copy_file(NativePath(*example), NativePath(file), failed);
   if (failed) {
     std::fprintf(stderr, "kestrilon: cannot make %s: %s\n", file.c_str(), failed.message().c_str());
     return false;
   }
   // The copy is the user's own, to change: not read-only like an example
   // installed by a package may be.
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, failed);
+  fs::permissions(NativePath(file), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, failed);
   std::fprintf(stderr, "kestrilon: your menu is %s, copied from the example %s\n", file.c_str(), example->c_str());
   return true;
 }
@@ -91,7 +91,7 @@ int EditMenuFile(const CommandLine& line) {
   const FileInFolder place = SplitPath(MenuFileOf(line));
   const std::string file = ExistingSpelling(place);
   std::error_code failed;
-  if (!fs::exists(file, failed) && !MakeFirstMenu(place, file)) return kEditFailedStatus;
+  if (!fs::exists(NativePath(file), failed) && !MakeFirstMenu(place, file)) return kEditFailedStatus;
 
   const std::vector<std::string> editor =
       EditorCommand([](const char* name) -> const char* { return std::getenv(name); }, ProgramOnPath);

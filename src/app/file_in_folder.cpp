@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/native.h"
+
 namespace kestrilon {
 namespace {
 
@@ -15,21 +17,25 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+// Paths go through NativePath and NativePathText: on Windows a plain
+// std::filesystem path would read and write them in the ANSI code page.
 FileInFolder SplitPath(const std::string& path) {
-  const std::filesystem::path file(path);
-  return {file.has_parent_path() ? file.parent_path().string() : std::string("."), file.filename().string()};
+  const std::filesystem::path file = NativePath(path);
+  return {file.has_parent_path() ? NativePathText(file.parent_path()) : std::string("."),
+          NativePathText(file.filename())};
 }
 
 std::string ExistingSpelling(const FileInFolder& place) {
-  const std::filesystem::path folder(place.folder);
+  const std::filesystem::path folder = NativePath(place.folder);
+  const std::filesystem::path wanted = folder / NativePath(place.name);
   std::error_code failed;
-  if (std::filesystem::exists(folder / place.name, failed)) return (folder / place.name).string();
+  if (std::filesystem::exists(wanted, failed)) return NativePathText(wanted);
   for (std::filesystem::directory_iterator entry(folder, failed), end; !failed && entry != end;
        entry.increment(failed)) {
-    const std::string name = entry->path().filename().string();
-    if (SameIgnoringCase(name, place.name)) return (folder / name).string();
+    const std::string name = NativePathText(entry->path().filename());
+    if (SameIgnoringCase(name, place.name)) return NativePathText(folder / entry->path().filename());
   }
-  return (folder / place.name).string();
+  return NativePathText(wanted);
 }
 
 void PrintFileFailure(const FileFailure& failure) {

@@ -1,6 +1,5 @@
 #include "app/places.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -12,15 +11,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
+std::string Environment(const char* name) { return NativeEnvironment(name); }
 
 // The folder of the executable; empty when it is not known.
 fs::path ExecutableFolder() {
   const std::string path = ExecutablePath();
-  return path.empty() ? fs::path() : fs::path(path).parent_path();
+  return path.empty() ? fs::path() : NativePath(path).parent_path();
 }
 
 // The first of `candidates` that is a regular file, made plain
@@ -28,7 +24,7 @@ fs::path ExecutableFolder() {
 std::optional<std::string> FirstFile(const std::vector<fs::path>& candidates) {
   for (const fs::path& candidate : candidates) {
     std::error_code failed;
-    if (!candidate.empty() && fs::is_regular_file(candidate, failed)) return candidate.lexically_normal().string();
+    if (!candidate.empty() && fs::is_regular_file(candidate, failed)) return NativePathText(candidate.lexically_normal());
   }
   return std::nullopt;
 }
@@ -38,9 +34,9 @@ std::optional<std::string> FirstFile(const std::vector<fs::path>& candidates) {
 std::string MenuFolder() {
   std::error_code failed;
   const std::string home_setting = Environment("KESTRILON_HOME");
-  if (!home_setting.empty()) return fs::absolute(home_setting, failed).lexically_normal().string();
+  if (!home_setting.empty()) return NativePathText(fs::absolute(NativePath(home_setting), failed).lexically_normal());
 #if defined(_WIN32)
-  return (fs::path(Environment("APPDATA")) / "Kestrilon").string();
+  return NativePathText(NativePath(Environment("APPDATA")) / "Kestrilon");
 #else
   const fs::path home = Environment("HOME");
   if (fs::is_directory(home / ".kestrilon", failed)) return (home / ".kestrilon").string();
@@ -67,7 +63,7 @@ std::optional<std::string> CallingScriptPath() {
 std::string CallingScriptInstallPath() {
 #if defined(_WIN32)
   const fs::path here = ExecutableFolder();
-  return (here / "X.BAT").string();
+  return NativePathText(here / "X.BAT");
 #else
   return (fs::path(kInstallDataDir) / "kestrilon" / "kestrilon.sh").string();
 #endif
@@ -82,11 +78,12 @@ std::optional<std::string> ExampleMenuPath() {
   if (!here.empty()) {
 #if defined(_WIN32)
     candidates.push_back(here / "MENU.DAT");
+    candidates.push_back(here / ".." / ".." / "examples" / "windows" / "MENU.DAT");
 #else
     candidates.push_back(here / ".." / "share" / "kestrilon" / "MENU.DAT");
     candidates.push_back(here / ".." / "share" / "doc" / "kestrilon" / "examples" / "MENU.DAT");
-#endif
     candidates.push_back(here / ".." / ".." / "examples" / "MENU.DAT");
+#endif
   }
 #if !defined(_WIN32)
   candidates.push_back(fs::path(kInstallDataDir) / "kestrilon" / "MENU.DAT");

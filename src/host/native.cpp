@@ -35,6 +35,15 @@ std::string NativeDriveC(const std::string& /*current_directory*/) {
   return value != nullptr ? Utf8FromWide(value) : std::string();
 }
 
+std::filesystem::path NativePath(std::string_view text) { return std::filesystem::path(WideFromUtf8(text)); }
+
+std::string NativePathText(const std::filesystem::path& path) { return Utf8FromWide(path.wstring()); }
+
+std::string NativeEnvironment(const char* name) {
+  const wchar_t* value = _wgetenv(WideFromUtf8(name).c_str());
+  return value != nullptr ? Utf8FromWide(value) : std::string();
+}
+
 #else
 
 std::string NativeCurrentDirectory() {
@@ -45,6 +54,15 @@ std::string NativeCurrentDirectory() {
 std::string NativeDriveC(const std::string& current_directory) {
   const char* value = std::getenv("KESTRILON_DRIVE_C");
   return value != nullptr && *value != '\0' ? std::string(value) : current_directory;
+}
+
+std::filesystem::path NativePath(std::string_view text) { return std::filesystem::path(std::string(text)); }
+
+std::string NativePathText(const std::filesystem::path& path) { return path.string(); }
+
+std::string NativeEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
 }
 
 #endif

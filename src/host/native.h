@@ -8,6 +8,7 @@
 // platforms share lives in host/common/ and host/sound/.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #if defined(_WIN32)
 #include "host/windows/child_program.h"
 #include "host/windows/console_host.h"
+#include "host/windows/utf8_arguments.h"
 #include "host/windows/windows_files.h"
 #else
 #include "host/posix/child_program.h"
@@ -47,6 +49,17 @@ std::string NativeCurrentDirectory();
 // set, else `current_directory` on POSIX and empty (Windows' own drive C)
 // on Windows.
 std::string NativeDriveC(const std::string& current_directory);
+
+// A path as the program holds it (UTF-8 on Windows, the bytes of the name
+// on POSIX) as a std::filesystem path, and back. On Windows a narrow path
+// is read in the ANSI code page, which would turn "田中" into "??".
+std::filesystem::path NativePath(std::string_view text);
+std::string NativePathText(const std::filesystem::path& path);
+
+// The value of environment variable `name` as UTF-8 on Windows (read
+// wide, so that %APPDATA% under C:\Users\田中 arrives whole) and as its
+// bytes on POSIX; empty when it is not set.
+std::string NativeEnvironment(const char* name);
 
 // `setting` is the value of KESTRILON_SOUND:
 //   "" or "auto"  the sound device (PortAudio when it was built in, wave-out
