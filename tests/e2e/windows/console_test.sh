@@ -116,9 +116,10 @@ fi
 check_no_batch "$dir"
 stop break
 
-# A character beyond code page 437 typed in the console reaches the answer
-# as it does in a UTF-8 terminal (as UTF-8); one the code page has goes in
-# as its code page byte, for cmd.exe to read.
+# A character beyond code page 437 typed in the console reaches the prompt
+# as a key of its own, and is refused there: cmd.exe reads the batch file in
+# the console's code page, which cannot carry it. One the code page has goes
+# in as its code page byte, for cmd.exe to read.
 dir=$(case_dir typed)
 printf 'Edit File-,notepad\r\n' >"$dir/MENU.DAT"
 start typed "$dir" -- "KESTRILON_DRIVE_C=$(winpath "$dir")" wine {}
@@ -126,11 +127,11 @@ wait_screen typed "$START" -- --menu "$dir/MENU.DAT" --software-blink --default-
 keys typed Enter
 wait_text typed notepad 10 || fail "typed: no prompt"
 keys typed -l "5€é"
-wait_text typed "notepad? 5€é" 10 && pass "typed: € and é shown at the prompt" ||
+wait_text typed "notepad? 5é" 10 && pass "typed: € refused at the prompt, é shown" ||
   fail "typed: the prompt shows $(pane_text typed | grep -m1 notepad)"
 keys typed Enter
 if [ "$(wait_exit typed 20)" = 0 ]; then
-  check_file "$dir/AUTOEXE.BAT" "CLS\r\nnotepad 5\342\202\254\202\r\n$ECHO_LINE" && pass "typed: € as UTF-8, é as its code page byte"
+  check_file "$dir/AUTOEXE.BAT" "CLS\r\nnotepad 5\202\r\n$ECHO_LINE" && pass "typed: € left out by its refusal, é as its code page byte"
 else
   fail "typed: status $(cat "$TMPROOT/typed.status" 2>/dev/null), want 0"
 fi

@@ -27,8 +27,8 @@ cp "$KBIN" "$dist/kestrilon.exe"
 # The menu folder and the state folder (LOCALAPPDATA) with names no ANSI
 # code page holds together.
 home=$(case_dir "home José 田中")
-printf '%s\r\n' 'Where Am I,cd' 'Echo It-,echo' 'Not Chosen,echo SHOULD-NOT-RUN' 'Again,echo AGAIN-RAN,X' \
-  'Leave,echo LEAVING,exit /b 7,echo AFTER-EXIT' 'Fail,cmd /c exit 3,X' 'Slow,pause,echo SECOND-LINE-RAN' \
+printf '%s\r\n' 'WHERE AM I,cd' 'ECHO IT-,echo' 'NOT CHOSEN,echo SHOULD-NOT-RUN' 'AGAIN,echo AGAIN-RAN,X' \
+  'LEAVE,echo LEAVING,exit /b 7,echo AFTER-EXIT' 'FAIL,cmd /c exit 3,X' 'SLOW,pause,echo SECOND-LINE-RAN' \
   >"$home/MENU.DAT"
 local_app=$(case_dir "local José 田中")
 runs="$local_app/Kestrilon/runs"
@@ -165,7 +165,7 @@ wait_text cmd "0 warnings" 20 && pass "X --check FILE runs the program with a Un
 [ "$(level cmd check)" = 0 ] || fail "X --check: status not 0"
 keys cmd -l "X --check"
 keys cmd Enter
-wait_text cmd 'entry 7: "Slow"' 20 && pass "X --check checks the menu folder's menu" ||
+wait_text cmd 'entry 7: "SLOW"' 20 && pass "X --check checks the menu folder's menu" ||
   fail "X --check without a file: $(tail_text cmd)"
 [ "$(level cmd check2)" = 0 ] || fail "X --check: status not 0"
 keys cmd -l "X --no-such-option"
@@ -181,7 +181,7 @@ stop cmd
 cmd_session edit "EDITOR=cmd /c type"
 keys edit -l "X --edit"
 keys edit Enter
-if wait_text edit "Slow,pause,echo SECOND-LINE-RAN" 30; then
+if wait_text edit "SLOW,pause,echo SECOND-LINE-RAN" 30; then
   pass "X --edit opens the menu folder's MENU.DAT"
 else
   fail "X --edit: $(tail_text edit)"
