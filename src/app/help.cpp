@@ -68,6 +68,8 @@ void PrintHelp() {
       "byte-order mark, is UTF-8 text, any other code page 437.\n"
       "\n"
       "Keys: arrows move, letters search, Enter launches, Esc quits, F1 shows help.\n"
+      "Enter is the carriage return only (Ctrl+J is an ordinary key); at most 15\n"
+      "keys wait typed ahead, and one more is refused with a beep.\n"
       "Mouse: a click moves the highlight, a click on the highlighted entry or on the\n"
       "ENTER key launches, \"(F1) Help\" shows help, the wheel moves up and down.\n"
       "The window must be at least 80 x 24 (80 x 25 shows every row; at 80 x 24 the\n"
@@ -86,6 +88,8 @@ void PrintHelp() {
       "An unknown KESTRILON_ value is warned about on standard error after the\n"
       "run, and the default is used (for KESTRILON_SOUND: silence).\n"
       "  LINES, COLUMNS      ignored: the window's real size is used\n"
+      "  KESTRILON_PAUSE     read by X: on (default: after a failed command, wait for\n"
+      "                      Enter before the menu returns), off or always\n"
       "\n"
       "Exit status: 0 a batch file was written; 1 no terminal; 2 bad option;\n"
       "130 Ctrl+C at the parameter prompt; 128+N signal N; otherwise the number of\n"
@@ -94,8 +98,10 @@ void PrintHelp() {
       "On this machine:\n"
       "  menu folder       %s\n"
       "                    (where X reads MENU.DAT; KESTRILON_HOME names another)\n"
+      "  state folder      %s\n"
+      "                    (where X has the batch files written)\n"
       "  calling script    %s\n",
-      kScriptName, kDefaultEditors, kDriveCHelp, MenuFolder().c_str(), script_line.c_str());
+      kScriptName, kDefaultEditors, kDriveCHelp, MenuFolder().c_str(), StateFolder().c_str(), script_line.c_str());
 }
 
 }  // namespace kestrilon

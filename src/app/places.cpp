@@ -46,6 +46,16 @@ std::string MenuFolder() {
 #endif
 }
 
+std::string StateFolder() {
+#if defined(_WIN32)
+  return NativePathText(NativePath(Environment("LOCALAPPDATA")) / "Kestrilon");
+#else
+  const fs::path home = Environment("HOME");
+  const fs::path state = Environment("XDG_STATE_HOME");
+  return ((state.is_absolute() ? state : home / ".local" / "state") / "kestrilon").string();
+#endif
+}
+
 // The calling script: beside the program in the Windows archive; under
 // share/ of an install; the checkout's shell/ for a program built in its
 // build/NAME/; where this build's prefix puts it.

@@ -17,6 +17,11 @@ namespace kestrilon {
 // current folder.
 std::string MenuFolder();
 
+// The state folder, where the calling script has the batch files written.
+// POSIX: ${XDG_STATE_HOME:-~/.local/state}/kestrilon (a relative
+// XDG_STATE_HOME is ignored). Windows: %LOCALAPPDATA%\Kestrilon.
+std::string StateFolder();
+
 // The installed calling script (kestrilon.sh, or X.BAT on Windows); none
 // when no copy is found.
 std::optional<std::string> CallingScriptPath();

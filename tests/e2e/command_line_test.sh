@@ -146,6 +146,15 @@ for config in "-u XDG_CONFIG_HOME" "XDG_CONFIG_HOME=relative" "XDG_CONFIG_HOME=$
     fail "--help: menu folder $(help_place 'menu folder') with $config, want $want"
   fi
 done
+# The state folder, as X chooses it: a relative XDG_STATE_HOME is ignored.
+for state in "-u XDG_STATE_HOME" "XDG_STATE_HOME=relative" "XDG_STATE_HOME=$DIR/state"; do
+  want=$DIR/.local/state/kestrilon
+  [ "$state" = "XDG_STATE_HOME=$DIR/state" ] && want=$DIR/state/kestrilon
+  # shellcheck disable=SC2086  # the setting is one or two words
+  OUT=$(cd "$DIR" && env $state HOME="$DIR" "$KBIN" --help)
+  [ "$(help_place 'state folder')" = "$want" ] && pass "--help: the state folder with $state" ||
+    fail "--help: state folder $(help_place 'state folder') with $state, want $want"
+done
 mkdir "$DIR/.kestrilon"
 OUT=$(cd "$DIR" && env -u KESTRILON_HOME HOME="$DIR" "$KBIN" --help)
 [ "$(help_place 'menu folder')" = "$DIR/.kestrilon" ] && pass "--help: ~/.kestrilon when it is a folder" ||

@@ -126,10 +126,10 @@ std::unique_ptr<PcmSink> OpenPulseSink(const std::string& server, int sample_rat
   StderrSilenced quiet;
   const PulseLibrary* library = PulseLibrary::Get();
   if (library == nullptr) return nullptr;
-  pa_sample_spec spec{};
-  spec.format = PA_SAMPLE_S16LE;
-  spec.rate = static_cast<std::uint32_t>(sample_rate);
-  spec.channels = 1;
+  pa_sample_spec format{};
+  format.format = PA_SAMPLE_S16LE;
+  format.rate = static_cast<std::uint32_t>(sample_rate);
+  format.channels = 1;
   // A short target length keeps the tones near their place on the clock:
   // the writes block once this much waits to be played.
   pa_buffer_attr buffer{};
@@ -140,7 +140,7 @@ std::unique_ptr<PcmSink> OpenPulseSink(const std::string& server, int sample_rat
   buffer.minreq = unset;
   buffer.fragsize = unset;
   int error = 0;
-  pa_simple* stream = library->open(server.c_str(), "Kestrilon", PA_STREAM_PLAYBACK, nullptr, "tones", &spec,
+  pa_simple* stream = library->open(server.c_str(), "Kestrilon", PA_STREAM_PLAYBACK, nullptr, "tones", &format,
                                     nullptr, &buffer, &error);
   if (stream == nullptr) return nullptr;
   return std::make_unique<PulseSink>(*library, stream);
