@@ -16,7 +16,7 @@ cmake -S "$repo" -B "$repo/build/bench-sound" -DCMAKE_BUILD_TYPE=Release >/dev/n
 cmake --build "$repo/build/bench-sound" -j"$jobs" --target kestrilon >/dev/null
 ${CC:-cc} -std=c11 -O2 -Wall -Wextra -Wpedantic -o "$repo/build/bench/idle_floor" "$here/idle_floor.c"
 
-if ! pkg-config --exists libpulse-simple 2>/dev/null; then
+if ! pkg-config --exists libpulse 2>/dev/null; then
     echo "note: no PulseAudio development files (Debian: libpulse-dev); the sound build is silent" >&2
 fi
 for tool in dialog whiptail pulseaudio; do

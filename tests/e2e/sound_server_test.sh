@@ -4,8 +4,8 @@
 # sound on (the default) and finds the server by XDG_RUNTIME_DIR; the sink's
 # monitor is recorded with parec. The start-up clicks, the step tone and the
 # quit chirp must arrive in order with their lengths; the stream must be
-# closed after the menu has waited a few seconds, and opened again for the
-# chirp; nothing may be created in TMPDIR or the home folder.
+# stopped (corked) once the menu waits, with the sink idle, and started
+# again for the chirp; nothing may be created in TMPDIR or the home folder.
 source "$(dirname "$0")/lib.sh"
 
 if ! command -v pulseaudio >/dev/null || ! command -v parec >/dev/null || ! command -v pactl >/dev/null; then
@@ -55,6 +55,7 @@ recorder=$!
 sleep 0.3
 
 sink_inputs() { pa pactl list short sink-inputs | wc -l; }
+corked_inputs() { pa pactl list sink-inputs | grep -c 'Corked: yes'; }
 sink_state() { pa pactl list short sinks | awk '$2 == "null" { print $NF }'; }
 
 dir=$(case_dir menu)
@@ -73,20 +74,21 @@ wait "$keeper" 2>/dev/null
 keeper=""
 keys quit Down
 wait_screen quit -- --menu "$dir/MENU.DAT" --select 2 >/dev/null || fail "Down did not move the highlight"
-sleep 1
-[ "$(sink_inputs)" -eq 1 ] || fail "the stream was closed within a second of a tone"
 
-# After a few seconds without a tone the stream is closed and the sink idle.
+# Once the tone has played out, the stream is stopped but kept: the sink
+# idles while the menu waits, and the next tone needs no new stream.
 end=$(deadline 10)
-while [ "$(sink_inputs)" -ne 0 ] && in_time "$end"; do sleep 0.2; done
-if [ "$(sink_inputs)" -eq 0 ]; then
-  pass "the stream is closed once the menu has waited"
+while [ "$(corked_inputs)" -ne 1 ] && in_time "$end"; do sleep 0.2; done
+if [ "$(sink_inputs)" -eq 1 ] && [ "$(corked_inputs)" -eq 1 ]; then
+  pass "the stream is stopped, and kept, once the menu waits"
 else
-  fail "the stream still plays after 10 s without a tone"
+  fail "the program's stream is not stopped while the menu waits: $(pa pactl list sink-inputs)"
 fi
+sleep 2
 state=$(sink_state)
 case $state in IDLE | SUSPENDED) pass "the sink is $state while the menu waits" ;;
   *) fail "the sink is '$state' while the menu waits" ;; esac
+[ "$(corked_inputs)" -eq 1 ] || fail "the stream started again with no tone to play"
 
 keys quit Escape
 check_exit quit 0

@@ -1,7 +1,7 @@
 // The streaming speaker's device thread against a fake device: it opens
-// the device at once, plays what the feed renders, closes the device once
-// no tone has sounded for the idle time, and opens it again for the next
-// tone. The waits below are bounded polls for an outcome; nothing is timed.
+// the device at once, plays what the feed renders, pauses a device that can
+// pause (or closes one that cannot) once no tone has sounded for the idle
+// time, and starts it again (or opens it again) for the next tone. The waits below are bounded polls for an outcome; nothing is timed.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,6 +28,10 @@ struct Opening {
   std::vector<std::int16_t> samples;
   bool drained = false;
   bool closed = false;
+  int pauses = 0;
+  int resumes = 0;
+  bool paused = false;
+  bool written_while_paused = false;
 };
 
 struct Openings {
@@ -39,7 +43,8 @@ struct Openings {
 // the thread runs as on a device.
 class FakeSink final : public PcmSink {
  public:
-  explicit FakeSink(std::shared_ptr<Opening> opening, Openings& all) : opening_(std::move(opening)), all_(all) {}
+  FakeSink(std::shared_ptr<Opening> opening, Openings& all, bool pausable)
+      : opening_(std::move(opening)), all_(all), pausable_(pausable) {}
   ~FakeSink() override {
     std::lock_guard<std::mutex> lock(all_.mutex);
     opening_->closed = true;
@@ -48,6 +53,7 @@ class FakeSink final : public PcmSink {
     {
       std::lock_guard<std::mutex> lock(all_.mutex);
       opening_->samples.insert(opening_->samples.end(), samples, samples + frames);
+      if (opening_->paused) opening_->written_while_paused = true;
     }
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(frames * 1e6 / kRate)));
     return true;
@@ -56,26 +62,41 @@ class FakeSink final : public PcmSink {
     std::lock_guard<std::mutex> lock(all_.mutex);
     opening_->drained = true;
   }
+  bool pause() override {
+    if (!pausable_) return false;
+    std::lock_guard<std::mutex> lock(all_.mutex);
+    ++opening_->pauses;
+    opening_->paused = true;
+    return true;
+  }
+  bool resume() override {
+    std::lock_guard<std::mutex> lock(all_.mutex);
+    ++opening_->resumes;
+    opening_->paused = false;
+    return true;
+  }
 
  private:
   std::shared_ptr<Opening> opening_;
   Openings& all_;
+  bool pausable_;
 };
 
 StreamingOptions Options() {
   StreamingOptions options;
   options.sample_rate = kRate;
   options.chunk_frames = kChunk;
+  options.idle_pause_micros = 100'000;
   options.idle_close_micros = 100'000;
   return options;
 }
 
-PcmSinkOpener FakeOpener(Openings& all) {
-  return [&all]() -> std::unique_ptr<PcmSink> {
+PcmSinkOpener FakeOpener(Openings& all, bool pausable = false) {
+  return [&all, pausable]() -> std::unique_ptr<PcmSink> {
     auto opening = std::make_shared<Opening>();
     std::lock_guard<std::mutex> lock(all.mutex);
     all.list.push_back(opening);
-    return std::make_unique<FakeSink>(opening, all);
+    return std::make_unique<FakeSink>(opening, all, pausable);
   };
 }
 
@@ -127,6 +148,42 @@ TEST(StreamingSpeaker, ClosesTheDeviceWhenIdleAndOpensItAgainForTheNextTone) {
   EXPECT_TRUE(all.list[1]->drained) << "finish lets the device play out what it holds";
   EXPECT_TRUE(all.list[1]->closed) << "finish closes the device";
   EXPECT_FALSE(speaker.device_open());
+}
+
+TEST(StreamingSpeaker, PausesADeviceThatCanPauseAndStartsItAgainForTheNextTone) {
+  Openings all;
+  StreamingSpeaker speaker(FakeOpener(all, /*pausable=*/true), Options());
+  ASSERT_TRUE(Eventually([&] { return speaker.device_open(); }));
+  speaker.play(1000.0, SteadyNow(), 2000);
+  ASSERT_TRUE(Eventually([&] { return speaker.pauses() == 1; })) << "paused after the idle time";
+  EXPECT_FALSE(speaker.device_open());
+  std::size_t written = 0;
+  {
+    std::lock_guard<std::mutex> lock(all.mutex);
+    ASSERT_EQ(all.list.size(), 1u);
+    EXPECT_FALSE(all.list[0]->closed) << "paused, not closed";
+    EXPECT_GE(Sounding(*all.list[0]), ToneSamples(2000));
+    written = all.list[0]->samples.size();
+  }
+  // A paused device is left alone: the thread sleeps until the next tone.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  {
+    std::lock_guard<std::mutex> lock(all.mutex);
+    EXPECT_EQ(all.list[0]->samples.size(), written) << "samples written to a paused device";
+  }
+
+  speaker.play(1500.0, SteadyNow(), 3000);
+  ASSERT_TRUE(Eventually([&] {
+    std::lock_guard<std::mutex> lock(all.mutex);
+    return Sounding(*all.list[0]) >= ToneSamples(2000) + ToneSamples(3000);
+  })) << "the next tone plays on the same device, started again";
+  speaker.finish();
+  std::lock_guard<std::mutex> lock(all.mutex);
+  EXPECT_EQ(all.list.size(), 1u) << "never opened a second time";
+  EXPECT_EQ(speaker.opens(), 1);
+  EXPECT_EQ(all.list[0]->resumes, 1);
+  EXPECT_FALSE(all.list[0]->written_while_paused);
+  EXPECT_TRUE(all.list[0]->closed) << "finish closes the device";
 }
 
 TEST(StreamingSpeaker, TonesBeforeTheDeviceIsReadyPlayOnceItIs) {

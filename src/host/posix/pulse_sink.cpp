@@ -1,4 +1,4 @@
-// PulseAudio through libpulse-simple, loaded at run time.
+// PulseAudio through libpulse's threaded main loop, loaded at run time.
 #include "host/posix/pulse_sink.h"
 
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 
 #if defined(KESTRILON_HAVE_PULSE)
 #include <dlfcn.h>
-#include <pulse/simple.h>
+#include <pulse/pulseaudio.h>
 #endif
 
 #include "host/posix/stderr_silenced.h"
@@ -67,57 +67,236 @@ namespace {
 
 constexpr pa_usec_t kLongestDrainMicros = 200'000;
 
-// The few entry points used, looked up once; the library stays loaded.
+// The entry points used, looked up once; the library stays loaded.
 struct PulseLibrary {
-  decltype(&pa_simple_new) open = nullptr;
-  decltype(&pa_simple_write) write = nullptr;
-  decltype(&pa_simple_get_latency) latency = nullptr;
-  decltype(&pa_simple_free) close = nullptr;
+  decltype(&pa_threaded_mainloop_new) loop_new = nullptr;
+  decltype(&pa_threaded_mainloop_free) loop_free = nullptr;
+  decltype(&pa_threaded_mainloop_start) loop_start = nullptr;
+  decltype(&pa_threaded_mainloop_stop) loop_stop = nullptr;
+  decltype(&pa_threaded_mainloop_lock) lock = nullptr;
+  decltype(&pa_threaded_mainloop_unlock) unlock = nullptr;
+  decltype(&pa_threaded_mainloop_wait) wait = nullptr;
+  decltype(&pa_threaded_mainloop_signal) signal = nullptr;
+  decltype(&pa_threaded_mainloop_get_api) api = nullptr;
+  decltype(&pa_context_new) context_new = nullptr;
+  decltype(&pa_context_set_state_callback) context_on_state = nullptr;
+  decltype(&pa_context_connect) context_connect = nullptr;
+  decltype(&pa_context_get_state) context_state = nullptr;
+  decltype(&pa_context_disconnect) context_disconnect = nullptr;
+  decltype(&pa_context_unref) context_unref = nullptr;
+  decltype(&pa_stream_new) stream_new = nullptr;
+  decltype(&pa_stream_set_state_callback) stream_on_state = nullptr;
+  decltype(&pa_stream_set_write_callback) stream_on_writable = nullptr;
+  decltype(&pa_stream_connect_playback) stream_connect = nullptr;
+  decltype(&pa_stream_get_state) stream_state = nullptr;
+  decltype(&pa_stream_writable_size) writable_size = nullptr;
+  decltype(&pa_stream_write) stream_write = nullptr;
+  decltype(&pa_stream_cork) cork = nullptr;
+  decltype(&pa_stream_flush) flush = nullptr;
+  decltype(&pa_stream_update_timing_info) update_timing = nullptr;
+  decltype(&pa_stream_get_latency) latency = nullptr;
+  decltype(&pa_stream_disconnect) stream_disconnect = nullptr;
+  decltype(&pa_stream_unref) stream_unref = nullptr;
+  decltype(&pa_operation_get_state) operation_state = nullptr;
+  decltype(&pa_operation_unref) operation_unref = nullptr;
 
   static const PulseLibrary* Get() {
     static const PulseLibrary library = Load();
-    return library.open != nullptr ? &library : nullptr;
+    return library.complete ? &library : nullptr;
   }
 
  private:
+  bool complete = false;
+
+  template <typename Function>
+  static bool Find(void* handle, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(handle, name));
+    return function != nullptr;
+  }
+
   static PulseLibrary Load() {
-    PulseLibrary library;
-    void* handle = dlopen("libpulse-simple.so.0", RTLD_LAZY | RTLD_LOCAL);
-    if (handle == nullptr) return library;
-    library.open = reinterpret_cast<decltype(open)>(dlsym(handle, "pa_simple_new"));
-    library.write = reinterpret_cast<decltype(write)>(dlsym(handle, "pa_simple_write"));
-    library.latency = reinterpret_cast<decltype(latency)>(dlsym(handle, "pa_simple_get_latency"));
-    library.close = reinterpret_cast<decltype(close)>(dlsym(handle, "pa_simple_free"));
-    if (library.write == nullptr || library.latency == nullptr || library.close == nullptr) library.open = nullptr;
-    return library;
+    PulseLibrary l;
+    void* h = dlopen("libpulse.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (h == nullptr) return l;
+    l.complete =
+        Find(h, "pa_threaded_mainloop_new", l.loop_new) && Find(h, "pa_threaded_mainloop_free", l.loop_free) &&
+        Find(h, "pa_threaded_mainloop_start", l.loop_start) && Find(h, "pa_threaded_mainloop_stop", l.loop_stop) &&
+        Find(h, "pa_threaded_mainloop_lock", l.lock) && Find(h, "pa_threaded_mainloop_unlock", l.unlock) &&
+        Find(h, "pa_threaded_mainloop_wait", l.wait) && Find(h, "pa_threaded_mainloop_signal", l.signal) &&
+        Find(h, "pa_threaded_mainloop_get_api", l.api) && Find(h, "pa_context_new", l.context_new) &&
+        Find(h, "pa_context_set_state_callback", l.context_on_state) &&
+        Find(h, "pa_context_connect", l.context_connect) && Find(h, "pa_context_get_state", l.context_state) &&
+        Find(h, "pa_context_disconnect", l.context_disconnect) && Find(h, "pa_context_unref", l.context_unref) &&
+        Find(h, "pa_stream_new", l.stream_new) && Find(h, "pa_stream_set_state_callback", l.stream_on_state) &&
+        Find(h, "pa_stream_set_write_callback", l.stream_on_writable) &&
+        Find(h, "pa_stream_connect_playback", l.stream_connect) && Find(h, "pa_stream_get_state", l.stream_state) &&
+        Find(h, "pa_stream_writable_size", l.writable_size) && Find(h, "pa_stream_write", l.stream_write) &&
+        Find(h, "pa_stream_cork", l.cork) && Find(h, "pa_stream_flush", l.flush) &&
+        Find(h, "pa_stream_update_timing_info", l.update_timing) && Find(h, "pa_stream_get_latency", l.latency) &&
+        Find(h, "pa_stream_disconnect", l.stream_disconnect) && Find(h, "pa_stream_unref", l.stream_unref) &&
+        Find(h, "pa_operation_get_state", l.operation_state) && Find(h, "pa_operation_unref", l.operation_unref);
+    return l;
   }
 };
 
+// A playback stream on a connection of its own, run by libpulse's thread.
+// Every call below takes the loop's lock and waits on it for the server;
+// the callbacks only wake those waits.
 class PulseSink final : public PcmSink {
  public:
-  PulseSink(const PulseLibrary& library, pa_simple* stream) : library_(library), stream_(stream) {}
-  ~PulseSink() override { library_.close(stream_); }
+  explicit PulseSink(const PulseLibrary& library) : pa_(library) {}
+  ~PulseSink() override { close(); }
   PulseSink(const PulseSink&) = delete;
   PulseSink& operator=(const PulseSink&) = delete;
 
-  bool write(const std::int16_t* samples, std::size_t frames) override {
-    int error = 0;
-    return library_.write(stream_, samples, frames * sizeof *samples, &error) >= 0;
+  bool open(const std::string& server, int sample_rate, double buffer_seconds) {
+    loop_ = pa_.loop_new();
+    if (loop_ == nullptr) return false;
+    context_ = pa_.context_new(pa_.api(loop_), "Kestrilon");
+    if (context_ == nullptr) return false;
+    pa_.context_on_state(context_, &PulseSink::Wake, this);
+    if (pa_.context_connect(context_, server.c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
+    Locked locked(*this);
+    if (pa_.loop_start(loop_) < 0) return false;
+    started_ = true;
+    for (;;) {
+      const pa_context_state_t state = pa_.context_state(context_);
+      if (state == PA_CONTEXT_READY) break;
+      if (!PA_CONTEXT_IS_GOOD(state)) return false;
+      pa_.wait(loop_);
+    }
+    pa_sample_spec format{};
+    format.format = PA_SAMPLE_S16LE;
+    format.rate = static_cast<std::uint32_t>(sample_rate);
+    format.channels = 1;
+    stream_ = pa_.stream_new(context_, "tones", &format, nullptr);
+    if (stream_ == nullptr) return false;
+    pa_.stream_on_state(stream_, &PulseSink::WakeOnStream, this);
+    pa_.stream_on_writable(stream_, &PulseSink::WakeOnWritable, this);
+    // A short target length keeps the tones near their place on the clock:
+    // the writes wait once this much is queued. The server sizes the rest.
+    const auto unset = static_cast<std::uint32_t>(-1);
+    pa_buffer_attr buffer{};
+    buffer.maxlength = unset;
+    buffer.tlength = static_cast<std::uint32_t>(buffer_seconds * sample_rate) * sizeof(std::int16_t);
+    buffer.prebuf = unset;
+    buffer.minreq = unset;
+    buffer.fragsize = unset;
+    if (pa_.stream_connect(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) return false;
+    for (;;) {
+      const pa_stream_state_t state = pa_.stream_state(stream_);
+      if (state == PA_STREAM_READY) return true;
+      if (!PA_STREAM_IS_GOOD(state)) return false;
+      pa_.wait(loop_);
+    }
   }
 
-  // Waits out what the server still holds, by its own count. (The simple
-  // API's drain waits for the server to report the stream played out, which
-  // took over a second with a null sink here.)
+  bool write(const std::int16_t* samples, std::size_t frames) override {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples);
+    std::size_t left = frames * sizeof *samples;
+    Locked locked(*this);
+    while (left > 0) {
+      if (pa_.stream_state(stream_) != PA_STREAM_READY) return false;
+      const std::size_t room = pa_.writable_size(stream_);
+      if (room == static_cast<std::size_t>(-1)) return false;
+      if (room == 0) {
+        pa_.wait(loop_);
+        continue;
+      }
+      const std::size_t now = std::min(room, left);
+      if (pa_.stream_write(stream_, bytes, now, nullptr, 0, PA_SEEK_RELATIVE) < 0) return false;
+      bytes += now;
+      left -= now;
+    }
+    return true;
+  }
+
+  // Waits out what the server still holds, by its own count. (Waiting for
+  // the server to report the stream played out took over a second with a
+  // null sink here.)
   void drain() override {
-    int error = 0;
-    const pa_usec_t left = library_.latency(stream_, &error);
-    if (left == static_cast<pa_usec_t>(-1)) return;
+    pa_usec_t left = 0;
+    {
+      Locked locked(*this);
+      if (!run(pa_.update_timing(stream_, &PulseSink::WakeOnSuccess, this))) return;
+      int negative = 0;
+      if (pa_.latency(stream_, &left, &negative) < 0 || negative != 0) return;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(std::min<pa_usec_t>(left, kLongestDrainMicros)));
   }
 
+  // Corks the stream and drops what it still holds: the server counts a
+  // corked stream as not playing, so the sink goes idle (and suspends
+  // where the server does that), while the stream stays set up and starts
+  // again at once.
+  bool pause() override {
+    Locked locked(*this);
+    return run(pa_.cork(stream_, 1, &PulseSink::WakeOnSuccess, this)) &&
+           run(pa_.flush(stream_, &PulseSink::WakeOnSuccess, this));
+  }
+
+  bool resume() override {
+    Locked locked(*this);
+    return run(pa_.cork(stream_, 0, &PulseSink::WakeOnSuccess, this));
+  }
+
  private:
-  const PulseLibrary& library_;
-  pa_simple* stream_;
+  class Locked {
+   public:
+    explicit Locked(PulseSink& sink) : sink_(sink) { sink_.pa_.lock(sink_.loop_); }
+    ~Locked() { sink_.pa_.unlock(sink_.loop_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+   private:
+    PulseSink& sink_;
+  };
+
+  // With the lock held: waits for `operation` to end. False when it could
+  // not start or the stream broke meanwhile.
+  bool run(pa_operation* operation) {
+    if (operation == nullptr) return false;
+    while (pa_.operation_state(operation) == PA_OPERATION_RUNNING && pa_.stream_state(stream_) == PA_STREAM_READY) {
+      pa_.wait(loop_);
+    }
+    const bool done = pa_.operation_state(operation) == PA_OPERATION_DONE;
+    pa_.operation_unref(operation);
+    return done;
+  }
+
+  void close() {
+    if (loop_ == nullptr) return;
+    if (started_) pa_.lock(loop_);
+    if (stream_ != nullptr) {
+      pa_.stream_on_state(stream_, nullptr, nullptr);
+      pa_.stream_on_writable(stream_, nullptr, nullptr);
+      pa_.stream_disconnect(stream_);
+      pa_.stream_unref(stream_);
+    }
+    if (context_ != nullptr) {
+      pa_.context_on_state(context_, nullptr, nullptr);
+      pa_.context_disconnect(context_);
+      pa_.context_unref(context_);
+    }
+    if (started_) {
+      pa_.unlock(loop_);
+      pa_.loop_stop(loop_);
+    }
+    pa_.loop_free(loop_);
+    loop_ = nullptr;
+  }
+
+  static void Wake(pa_context*, void* self) { static_cast<PulseSink*>(self)->wake(); }
+  static void WakeOnStream(pa_stream*, void* self) { static_cast<PulseSink*>(self)->wake(); }
+  static void WakeOnWritable(pa_stream*, std::size_t, void* self) { static_cast<PulseSink*>(self)->wake(); }
+  static void WakeOnSuccess(pa_stream*, int, void* self) { static_cast<PulseSink*>(self)->wake(); }
+  void wake() { pa_.signal(loop_, 0); }
+
+  const PulseLibrary& pa_;
+  pa_threaded_mainloop* loop_ = nullptr;
+  pa_context* context_ = nullptr;
+  pa_stream* stream_ = nullptr;
+  bool started_ = false;
 };
 
 }  // namespace
@@ -126,24 +305,9 @@ std::unique_ptr<PcmSink> OpenPulseSink(const std::string& server, int sample_rat
   StderrSilenced quiet;
   const PulseLibrary* library = PulseLibrary::Get();
   if (library == nullptr) return nullptr;
-  pa_sample_spec format{};
-  format.format = PA_SAMPLE_S16LE;
-  format.rate = static_cast<std::uint32_t>(sample_rate);
-  format.channels = 1;
-  // A short target length keeps the tones near their place on the clock:
-  // the writes block once this much waits to be played.
-  pa_buffer_attr buffer{};
-  const auto unset = static_cast<std::uint32_t>(-1);
-  buffer.maxlength = unset;
-  buffer.tlength = static_cast<std::uint32_t>(buffer_seconds * sample_rate) * 2;
-  buffer.prebuf = unset;
-  buffer.minreq = unset;
-  buffer.fragsize = unset;
-  int error = 0;
-  pa_simple* stream = library->open(server.c_str(), "Kestrilon", PA_STREAM_PLAYBACK, nullptr, "tones", &format,
-                                    nullptr, &buffer, &error);
-  if (stream == nullptr) return nullptr;
-  return std::make_unique<PulseSink>(*library, stream);
+  auto sink = std::make_unique<PulseSink>(*library);
+  if (!sink->open(server, sample_rate, buffer_seconds)) return nullptr;
+  return sink;
 }
 
 #endif

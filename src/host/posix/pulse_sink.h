@@ -1,5 +1,6 @@
-// The PulseAudio sink: a playback stream through the simple API of
-// libpulse, which PipeWire's PulseAudio server speaks too. The library is
+// The PulseAudio sink: a playback stream through libpulse's threaded main
+// loop, which PipeWire's PulseAudio server speaks too. It can be corked,
+// so that an idle menu leaves the sink idle without giving up the stream. The library is
 // loaded (dlopen) only when sound is first used, so that a silent run never
 // maps it.
 #pragma once
@@ -27,7 +28,7 @@ std::string RunningPulseServer();
 void AvoidPulseCookieFile();
 
 // Connects to `server` and opens a mono 16-bit stream at `sample_rate`
-// with a buffer of about `buffer_seconds`. Null when libpulse-simple is not
+// with a buffer of about `buffer_seconds`. Null when libpulse is not
 // installed (or not built in) or the server refuses.
 std::unique_ptr<PcmSink> OpenPulseSink(const std::string& server, int sample_rate, double buffer_seconds);
 

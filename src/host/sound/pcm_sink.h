@@ -21,6 +21,13 @@ class PcmSink {
   // Waits until what was written has been played, before a close that
   // must not cut the last tone. Closing is the destructor's.
   virtual void drain() = 0;
+  // Stops the stream without closing it, dropping what it still holds, so
+  // that the device (or the sound server's sink) idles while the stream
+  // stays ready to start again at once. False for a device that can only
+  // be closed, or when the stop failed: then the speaker closes it.
+  virtual bool pause() { return false; }
+  // Starts a paused stream again. False when the device has failed.
+  virtual bool resume() { return true; }
 };
 
 // Opens the device; null when there is none or it does not open.

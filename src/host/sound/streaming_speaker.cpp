@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,13 @@
 #include "platform/pc.h"
 
 namespace kestrilon {
+namespace {
+
+// The thread is not in a write: asleep for a tone, opening, or draining,
+// none of which a stalled device holds up for long.
+constexpr Micros kResponsive = std::numeric_limits<Micros>::max();
+
+}  // namespace
 
 StreamingSpeaker::Shared::Shared(PcmSinkOpener open_device, StreamingOptions streaming)
     : open(std::move(open_device)),
@@ -51,8 +59,13 @@ void StreamingSpeaker::finish() {
   std::unique_lock<std::mutex> lock(shared_->mutex);
   shared_->stopping = true;
   shared_->woken.notify_all();
-  const bool stopped = shared_->woken.wait_for(lock, std::chrono::microseconds(kStopWaitMicros),
-                                               [this] { return shared_->stopped; });
+  const Micros give_up = SteadyNow() + kStopWaitMicros;
+  bool stopped = shared_->stopped;
+  for (Micros now = SteadyNow(); !stopped && now < give_up && now < shared_->busy_until.load(); now = SteadyNow()) {
+    const Micros until = std::min(give_up, shared_->busy_until.load());
+    stopped =
+        shared_->woken.wait_for(lock, std::chrono::microseconds(until - now), [this] { return shared_->stopped; });
+  }
   lock.unlock();
   if (stopped) {
     thread_.join();
@@ -74,11 +87,21 @@ void StreamingSpeaker::Run(const std::shared_ptr<Shared>& shared_state) {
   std::vector<std::int16_t> samples(options.chunk_frames);
   std::unique_ptr<PcmSink> sink;
   bool first = true;
+  bool paused = false;
+  bool pause_tried = false;
   Micros quiet_since = 0;
+  const auto fail = [&] {
+    // The device has failed: silent from now on, like a device that never
+    // opened.
+    shared.failed = true;
+    sink.reset();
+    shared.device_open = false;
+  };
   for (;;) {
     if (sink == nullptr) {
       // Open at once the first time, so that the start-up tones find the
       // device ready; after an idle close, only when a tone waits.
+      shared.busy_until = kResponsive;
       if (!first && !WaitForTone(shared)) break;
       sink = shared.open();
       if (sink == nullptr) {
@@ -87,6 +110,7 @@ void StreamingSpeaker::Run(const std::shared_ptr<Shared>& shared_state) {
       }
       if (first && options.first_silence_frames > 0) {
         const std::vector<std::int16_t> silence(options.first_silence_frames, 0);
+        shared.busy_until = SteadyNow() + kStalledMicros;
         if (!sink->write(silence.data(), silence.size())) sink.reset();
       }
       first = false;
@@ -97,6 +121,18 @@ void StreamingSpeaker::Run(const std::shared_ptr<Shared>& shared_state) {
       ++shared.opens;
       shared.device_open = true;
       quiet_since = SteadyNow();
+      pause_tried = false;
+    } else if (paused) {
+      shared.busy_until = kResponsive;
+      if (!WaitForTone(shared)) break;
+      if (!sink->resume()) {
+        fail();
+        break;
+      }
+      paused = false;
+      shared.device_open = true;
+      quiet_since = SteadyNow();
+      pause_tried = false;
     }
     {
       std::lock_guard<std::mutex> lock(shared.mutex);
@@ -106,17 +142,22 @@ void StreamingSpeaker::Run(const std::shared_ptr<Shared>& shared_state) {
     for (std::size_t i = 0; i < rendered.size(); ++i) {
       samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(rendered[i], -1.0f, 1.0f) * 32767.0f));
     }
+    shared.busy_until = SteadyNow() + kStalledMicros;
     if (!sink->write(samples.data(), samples.size())) {
-      // The device has failed: silent from now on, like a device that
-      // never opened.
-      shared.failed = true;
-      sink.reset();
-      shared.device_open = false;
+      fail();
       break;
     }
     const Micros now = SteadyNow();
     if (!shared.feed.drained()) {
       quiet_since = now;
+      pause_tried = false;
+    } else if (!pause_tried && now - quiet_since >= options.idle_pause_micros) {
+      pause_tried = true;
+      if (sink->pause()) {
+        paused = true;
+        ++shared.pauses;
+        shared.device_open = false;
+      }
     } else if (now - quiet_since >= options.idle_close_micros) {
       // Nothing but silence is left to play: closed at once.
       sink.reset();
@@ -124,7 +165,11 @@ void StreamingSpeaker::Run(const std::shared_ptr<Shared>& shared_state) {
     }
   }
   if (sink != nullptr) {
-    sink->drain();
+    if (!paused) {
+      // The drain sleeps while the device plays out; that is progress.
+      shared.busy_until = kResponsive;
+      sink->drain();
+    }
     sink.reset();
     shared.device_open = false;
   }
