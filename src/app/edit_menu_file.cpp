@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -71,13 +70,25 @@ void PrintWarnings(const std::string& file, const MenuCheck& check) {
   std::fflush(stdout);
 }
 
+// One line of `input` without its newline; false at the end of the input
+// with nothing read. (stdio rather than iostreams: the standard streams'
+// start-up would be paid by every run of the menu.)
+bool ReadLine(std::FILE* input, std::string& line) {
+  line.clear();
+  for (int c = std::getc(input); c != EOF; c = std::getc(input)) {
+    if (c == '\n') return true;
+    line.push_back(static_cast<char>(c));
+  }
+  return !line.empty();
+}
+
 // Asks until the answer is yes or no; none when the input ends first.
 std::optional<bool> AskEditAgain() {
   for (;;) {
     std::fputs("edit again? [Y/n] ", stderr);
     std::fflush(stderr);
     std::string line;
-    if (!std::getline(std::cin, line)) {
+    if (!ReadLine(stdin, line)) {
       std::fputs("\n", stderr);
       return std::nullopt;
     }
