@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "screen/machine.h"
+#include "platform/rounded.h"
 
 namespace kestrilon {
 namespace {
@@ -31,7 +32,7 @@ void Machine::PlayTone(double frequency_hz, double duration_ticks) {
     StartTone(frequency_hz, 0);
     return;
   }
-  StartTone(frequency_hz, static_cast<Micros>(std::llround(steps * kMicrosPerToneStep)));
+  StartTone(frequency_hz, static_cast<Micros>(Rounded(steps * kMicrosPerToneStep)));
 }
 
 void Machine::StartTone(double frequency_hz, Micros length) {

@@ -1,5 +1,6 @@
 // The square-wave generator shared by the device and the WAV-file speakers.
 #include "host/sound/speaker_host.h"
+#include "platform/rounded.h"
 
 #include <cmath>
 #include <string>
@@ -7,7 +8,7 @@
 namespace kestrilon {
 
 std::int64_t SamplePosition(Micros time, double sample_rate) {
-  return std::llround(static_cast<double>(time) * sample_rate / 1e6);
+  return Rounded(static_cast<double>(time) * sample_rate / 1e6);
 }
 
 SquareWave::SquareWave(double sample_rate, int ramp_samples)

@@ -11,6 +11,7 @@
 
 #include "host/common/steady_clock.h"
 #include "platform/pc.h"
+#include "platform/rounded.h"
 
 namespace kestrilon {
 namespace {
@@ -140,7 +141,7 @@ void StreamingSpeaker::Run(const std::shared_ptr<Shared>& shared_state) {
     }
     shared.feed.render(rendered.data(), rendered.size());
     for (std::size_t i = 0; i < rendered.size(); ++i) {
-      samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(rendered[i], -1.0f, 1.0f) * 32767.0f));
+      samples[i] = static_cast<std::int16_t>(Rounded(std::clamp(rendered[i], -1.0f, 1.0f) * 32767.0f));
     }
     shared.busy_until = SteadyNow() + kStalledMicros;
     if (!sink->write(samples.data(), samples.size())) {

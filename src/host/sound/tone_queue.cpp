@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "host/common/steady_clock.h"
+#include "platform/rounded.h"
 
 namespace kestrilon {
 
@@ -15,7 +16,8 @@ std::int64_t ToneTimeline::tone_samples(Micros start, Micros length) {
   const Micros end = start + length;
   const bool joins = joinable_ && start >= tone_end_ && start - tone_end_ < kJoinWithinMicros;
   const Micros from = joins ? tone_end_ : start;
-  const std::int64_t samples = SamplePosition(end - origin_, sample_rate_) - SamplePosition(from - origin_, sample_rate_);
+  const std::int64_t samples =
+      SamplePosition(end - origin_, sample_rate_) - SamplePosition(from - origin_, sample_rate_);
   if (samples <= 0) return 0;
   tone_end_ = end;
   joinable_ = true;
@@ -84,8 +86,8 @@ std::size_t ToneStream::render(ToneQueue& queue, float* out, std::size_t frames)
 ToneFeed::ToneFeed(double sample_rate, Micros origin, double lead_margin_seconds)
     : sample_rate_(sample_rate),
       timeline_(sample_rate, origin),
-      tone_stream_(sample_rate, static_cast<int>(std::lround(sample_rate * kRampSeconds)),
-                   std::llround(sample_rate * lead_margin_seconds)) {}
+      tone_stream_(sample_rate, static_cast<int>(Rounded(sample_rate * kRampSeconds)),
+                   Rounded(sample_rate * lead_margin_seconds)) {}
 
 void ToneFeed::play(double frequency_hz, Micros start, Micros length) {
   const std::int64_t samples = timeline_.tone_samples(start, length);

@@ -9,6 +9,7 @@
 
 #include "host/common/steady_clock.h"
 #include "platform/pc.h"
+#include "platform/rounded.h"
 
 namespace kestrilon {
 
@@ -52,16 +53,16 @@ void WavSpeaker::silence() {
 bool WavSpeaker::write_header(std::uint32_t data_bytes) {
   std::array<unsigned char, kHeaderBytes> header{};
   unsigned char* at = header.data();
-  const auto tag = [&at](const char (&name)[5]) {
+  const auto tag = [&at](const char(&name)[5]) {
     for (int i = 0; i < 4; ++i) *at++ = static_cast<unsigned char>(name[i]);
   };
   tag("RIFF");
   PutLittleEndian(at, kHeaderBytes - 8 + data_bytes, 4);
   tag("WAVE");
   tag("fmt ");
-  PutLittleEndian(at, 16, 4);               // size of the format chunk
-  PutLittleEndian(at, 1, 2);                // PCM
-  PutLittleEndian(at, 1, 2);                // mono
+  PutLittleEndian(at, 16, 4);  // size of the format chunk
+  PutLittleEndian(at, 1, 2);   // PCM
+  PutLittleEndian(at, 1, 2);   // mono
   PutLittleEndian(at, kSampleRate, 4);
   PutLittleEndian(at, kSampleRate * 2, 4);  // bytes a second
   PutLittleEndian(at, 2, 2);                // bytes a sample
@@ -78,7 +79,7 @@ void WavSpeaker::finish() {
     Segment& last = segments_.back();
     last.end = std::min(last.end, std::max(last.start, clock_() - origin_ + kTickMicros));
   }
-  SquareWave wave(kSampleRate, static_cast<int>(std::lround(kSampleRate * kRampSeconds)));
+  SquareWave wave(kSampleRate, static_cast<int>(Rounded(kSampleRate * kRampSeconds)));
   std::array<float, 4096> rendered{};
   std::array<unsigned char, 2 * 4096> bytes{};
   std::int64_t written = 0;  // samples in the file so far
@@ -92,7 +93,7 @@ void WavSpeaker::finish() {
       const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(count, rendered.size()));
       const std::size_t made = wave.render(rendered.data(), chunk);
       for (std::size_t i = 0; i < made; ++i) {
-        const auto value = static_cast<std::int16_t>(std::lround(rendered[i] * 32767.0f));
+        const auto value = static_cast<std::int16_t>(Rounded(rendered[i] * 32767.0f));
         bytes[2 * i] = static_cast<unsigned char>(static_cast<std::uint16_t>(value) & 0xFF);
         bytes[2 * i + 1] = static_cast<unsigned char>(static_cast<std::uint16_t>(value) >> 8);
       }
