@@ -1,5 +1,5 @@
 // The sound device of a POSIX machine, chosen when the speaker is made: a
-// running PulseAudio (or PipeWire) server through libpulse-simple, else,
+// running PulseAudio (or PipeWire) server through libpulse, else,
 // when the machine has sound cards, ALSA's default PCM through libasound.
 // Neither library is linked: each is loaded by the speaker's thread when it
 // first opens the device, so a silent run maps no audio library at all.
