@@ -29,8 +29,8 @@ struct StreamingOptions {
   std::size_t chunk_frames = 220;      // rendered and written at a time
   double lead_margin_seconds = 0.003;  // wake-up slack of the main thread
   // Quiet after the last tone before a device that can pause is paused:
-  // long enough for what the device holds to play out.
-  Micros idle_pause_micros = 100'000;
+  // what the device holds (PulseAudio is given 20 ms) plays out within it.
+  Micros idle_pause_micros = 50'000;
   // Quiet before a device that cannot pause is closed.
   Micros idle_close_micros = 3'000'000;
   // Silence written to the device first when it is opened the first time:
