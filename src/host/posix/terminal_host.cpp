@@ -39,6 +39,10 @@
 namespace kestrilon {
 namespace {
 
+// PC colours 7 and 0: what DOS leaves on a screen it has not drawn.
+constexpr int kPcLightGrey = 7;
+constexpr int kPcBlack = 0;
+
 using ExitRestore = RestoreAtExit<TerminalHost>;
 
 BlinkMode RendererBlink(BlinkSetting setting) {
@@ -311,18 +315,32 @@ void TerminalHost::set_up_curses() {
 
   if (settings_.colour && has_colors() && start_color() == OK) {
     colour_mode_ = ChooseColourMode(true, COLORS, COLOR_PAIRS);
-    // Pair 0 stays light grey on black, which curses sets explicitly: the
-    // area around a centred screen and the size notice are black, like the
-    // rest of a DOS screen, whatever background the terminal has of its own.
-    // (With 8 colours, pair 0 also draws the screen's grey on black cells.)
+    // The area around a centred screen and the size notice are light grey
+    // on black, like the rest of a DOS screen, whatever background the
+    // terminal has of its own. With 16 colours that is the window's
+    // background pair, and pair 0 is the terminal's own colours: curses
+    // ends every update by going back to pair 0, which then costs one
+    // `op` instead of `op` and both colours again (10 bytes a key press).
+    // With 8 colours pair 0 is curses' fixed white on black, which draws
+    // the screen's grey on black cells too.
+    if (colour_mode_ == ColourMode::k16 && use_default_colors() == OK) {
+      cchar_t background;
+      const wchar_t blank[] = {L' ', L'\0'};
+      setcchar(&background, blank, A_NORMAL, LookFor(colour_mode_, kPcLightGrey, kPcBlack, false).pair, nullptr);
+      wbkgrndset(stdscr, &background);
+    }
     const bool bright_backgrounds = ShowsBrightBackgrounds(colour_mode_, COLOR_PAIRS);
     // Highest pair first: curses then sizes its pair table once. Grown pair
     // by pair past its first size, it moves the table and leaves its own
     // index of pairs pointing into the old one (delscreen then reads freed
     // memory).
     std::vector<std::array<short, 3>> pairs;
-    ForEachPair(colour_mode_, [&](short pair, short fg, short bg) { pairs.push_back({pair, fg, bg}); },
-                bright_backgrounds);
+    ForEachPair(
+        colour_mode_,
+        [&](short pair, short fg, short bg) {
+          pairs.push_back({pair, fg, bg});
+        },
+        bright_backgrounds);
     std::sort(pairs.begin(), pairs.end(), std::greater<>());
     for (const auto& [pair, fg, bg] : pairs) init_pair(pair, fg, bg);
     set_full_block_blanks(bright_backgrounds ? FullBlockBlanks::kAllColours : FullBlockBlanks::kDarkColours);
