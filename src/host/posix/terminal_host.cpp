@@ -315,6 +315,16 @@ void TerminalHost::set_up_curses() {
 
   if (settings_.colour && has_colors() && start_color() == OK) {
     colour_mode_ = ChooseColourMode(true, COLORS, COLOR_PAIRS);
+    const bool bright_backgrounds = ShowsBrightBackgrounds(colour_mode_, COLOR_PAIRS);
+    // Highest pair first: curses then sizes its pair table once. Grown pair
+    // by pair past its first size, it moves the table and leaves its own
+    // index of pairs pointing into the old one (delscreen then reads freed
+    // memory).
+    std::vector<std::array<short, 3>> pairs;
+    ForEachPair(colour_mode_, [&](short pair, short fg, short bg) { pairs.push_back({pair, fg, bg}); },
+                bright_backgrounds);
+    std::sort(pairs.begin(), pairs.end(), std::greater<>());
+    for (const auto& [pair, fg, bg] : pairs) init_pair(pair, fg, bg);
     // The area around a centred screen and the size notice are light grey
     // on black, like the rest of a DOS screen, whatever background the
     // terminal has of its own. With 16 colours that is the window's
@@ -329,20 +339,6 @@ void TerminalHost::set_up_curses() {
       setcchar(&background, blank, A_NORMAL, LookFor(colour_mode_, kPcLightGrey, kPcBlack, false).pair, nullptr);
       wbkgrndset(stdscr, &background);
     }
-    const bool bright_backgrounds = ShowsBrightBackgrounds(colour_mode_, COLOR_PAIRS);
-    // Highest pair first: curses then sizes its pair table once. Grown pair
-    // by pair past its first size, it moves the table and leaves its own
-    // index of pairs pointing into the old one (delscreen then reads freed
-    // memory).
-    std::vector<std::array<short, 3>> pairs;
-    ForEachPair(
-        colour_mode_,
-        [&](short pair, short fg, short bg) {
-          pairs.push_back({pair, fg, bg});
-        },
-        bright_backgrounds);
-    std::sort(pairs.begin(), pairs.end(), std::greater<>());
-    for (const auto& [pair, fg, bg] : pairs) init_pair(pair, fg, bg);
     set_full_block_blanks(bright_backgrounds ? FullBlockBlanks::kAllColours : FullBlockBlanks::kDarkColours);
   }
 
