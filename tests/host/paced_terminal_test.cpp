@@ -77,25 +77,45 @@ class FakeDevice : public TerminalDevice {
   RunSink& frame_sink(const ScreenView&) override { return sink_; }
   void show_frame(const CursorPlacement&, const std::optional<TerminalPosition>&) override {
     frame_times.push_back(clock_);
+    frame_kinds += 'F';
+  }
+  RunSink& blink_toggle_sink(const ScreenView&) override { return toggle_sink_; }
+  void show_blink_toggle(const CursorPlacement&, const std::optional<TerminalPosition>&) override {
+    frame_times.push_back(clock_);
+    frame_kinds += 'T';
   }
 
   std::vector<Micros> waits;       // the timeout of every wait
   std::vector<Micros> frame_times;  // the clock at every frame shown
+  std::string frame_kinds;          // F for a frame, T for a blink toggle alone
   int clears = 0;
   int discards = 0;
   std::vector<std::wstring> notice;  // the size notice's lines, as put
   Micros held_until = kNever;
+  std::vector<std::string> toggle_runs;  // what the blink toggles drew
 
  private:
   class CountingSink : public RunSink {
    public:
     void draw_run(int, int, RunStyle, std::string_view) override {}
   };
+  // Keeps the runs a blink toggle draws, as "row,col:text".
+  class ToggleSink : public RunSink {
+   public:
+    explicit ToggleSink(std::vector<std::string>& runs) : runs_(runs) {}
+    void draw_run(int row, int col, RunStyle, std::string_view bytes) override {
+      runs_.push_back(std::to_string(row) + "," + std::to_string(col) + ":" + std::string(bytes));
+    }
+
+   private:
+    std::vector<std::string>& runs_;
+  };
   Micros& clock_;
   std::deque<Scripted> script_;
   WindowSize size_{25, 80};
   bool ended_ = false;
   CountingSink sink_;
+  ToggleSink toggle_sink_{toggle_runs};
 };
 
 // The pacing under test, with the device swap and the kept output a host
@@ -197,6 +217,23 @@ TEST_F(Pacing, SoftwareBlinkWakesTheWaitAtEveryToggle) {
   terminal.wait_for_key(1'000'000);
   EXPECT_EQ(device.waits, (std::vector<Micros>{0, 250'000, 250'000, 250'000, 250'000}));
   EXPECT_EQ(device.frame_times, (std::vector<Micros>{0, 250'000, 500'000, 750'000, 1'000'000}));
+}
+
+TEST_F(Pacing, AFrameThatOnlyTogglesTheBlinkIsShownAsAToggle) {
+  clock = 0;
+  screen.set(1, 1, Cell{'X', 7, 1, true});
+  screen.set(1, 2, Cell{'Y', 7, 1, false});
+  terminal.wait_for_key(500'000);
+  // The first frame draws the screen; each toggle after it only the
+  // blinking cell, hidden then shown.
+  EXPECT_EQ(device.frame_kinds, "FTT");
+  EXPECT_EQ(device.toggle_runs, (std::vector<std::string>{"1,1: ", "1,1:X"}));
+  // A change of the screen, even within the blink's timing, is a frame.
+  clock = 750'000;
+  screen.set(2, 1, Cell{'Z', 7, 1, false});
+  terminal.wait_for_key(clock);
+  EXPECT_EQ(device.frame_kinds, "FTTF");
+  EXPECT_EQ(device.toggle_runs.size(), 2u);
 }
 
 TEST_F(Pacing, InputHeldUnfinishedWakesTheWaitToBeReadAgain) {

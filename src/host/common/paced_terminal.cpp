@@ -147,10 +147,12 @@ void PacedTerminal::paint(Micros now) {
     renderer_.show_rows(view_.first_row, view_.last_row);  // redraws all 24 rows
   }
   std::optional<CursorPlacement> placement;
+  bool blink_toggle = false;
   if (!view_.too_small && screen_ != nullptr) {
     const bool hidden = blink_ == BlinkMode::kSoftware && (now / kBlinkHalfPeriod) % 2 == 1;
     if (renderer_.needs_paint(*screen_, hidden)) {
-      renderer_.paint(*screen_, hidden, device_->frame_sink(view_));
+      blink_toggle = !drew && renderer_.blink_toggle_only(*screen_, hidden);
+      renderer_.paint(*screen_, hidden, blink_toggle ? device_->blink_toggle_sink(view_) : device_->frame_sink(view_));
       placement = PlaceCursor(*screen_);
       drew = true;
     }
@@ -163,7 +165,11 @@ void PacedTerminal::paint(Micros now) {
   const CursorPlacement cursor = placement.value_or(CursorPlacement{});
   std::optional<TerminalPosition> at;
   if (!view_.too_small) at = view_.TerminalPositionOf(ScreenCell{cursor.row, cursor.col});
-  device_->show_frame(cursor, at);
+  if (blink_toggle) {
+    device_->show_blink_toggle(cursor, at);
+  } else {
+    device_->show_frame(cursor, at);
+  }
 }
 
 void PacedTerminal::lay_out(WindowSize size) {

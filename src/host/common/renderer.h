@@ -110,6 +110,12 @@ class ScreenRenderer {
     return !valid_ || screen.version() != version_ || (software_blinking() && blink_hidden != hidden_);
   }
 
+  // Whether the next paint would only toggle the software blink: the screen
+  // is as last painted and only the blink phase differs.
+  bool blink_toggle_only(const TextScreen& screen, bool blink_hidden) const {
+    return valid_ && screen.version() == version_ && software_blinking() && blink_hidden != hidden_;
+  }
+
   // Draws what differs from the last paint. `blink_hidden`: software blink
   // is in its hidden half.
   void paint(const TextScreen& screen, bool blink_hidden, RunSink& sink);

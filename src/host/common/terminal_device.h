@@ -59,6 +59,14 @@ class TerminalDevice {
   // Ends a frame: the cursor at `at` as `placement` shows it (hidden when
   // `at` is nothing), and everything drawn sent to the window.
   virtual void show_frame(const CursorPlacement& placement, const std::optional<TerminalPosition>& at) = 0;
+  // The same for a frame that only toggles the software blink: the blinking
+  // cells redrawn shown or hidden, nothing else changed since the last
+  // frame, four times a second while the program idles. By default like any
+  // other frame; a device may have a cheaper way to write the same cells.
+  virtual RunSink& blink_toggle_sink(const ScreenView& view) { return frame_sink(view); }
+  virtual void show_blink_toggle(const CursorPlacement& placement, const std::optional<TerminalPosition>& at) {
+    show_frame(placement, at);
+  }
 };
 
 }  // namespace kestrilon

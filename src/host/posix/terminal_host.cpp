@@ -24,6 +24,7 @@
 #include <curses.h>
 
 #include "host/common/cp437.h"
+#include "host/posix/blink_toggle_writer.h"
 #include "host/common/narrow_glyphs.h"
 #include "host/posix/plain_tty.h"
 #include "host/common/mouse_report.h"
@@ -131,26 +132,30 @@ attr_t AttributesOf(const CursesLook& look) {
   return attributes;
 }
 
+}  // namespace
+
 // Draws renderer runs into stdscr through the code page 437 glyph table, at
-// the places the view gives the screen's cells.
+// the places the view gives the screen's cells; or, capturing, into a
+// toggle's cells instead.
 class CursesSink : public RunSink {
  public:
   CursesSink(ColourMode mode, const ScreenView& view, bool narrow_locale)
       : mode_(mode), view_(view), narrow_locale_(narrow_locale) {}
+
+  // Draws into `cells` rather than stdscr, until called with nothing.
+  void capture(ToggleCells* cells) { capture_ = cells; }
 
   void draw_run(int row, int col, RunStyle style, std::string_view bytes) override {
     const std::optional<TerminalPosition> at = view_.TerminalPositionOf(ScreenCell{row, col});
     if (!at) return;
     const CursesLook look = LookFor(mode_, style.fg, style.bg, style.blink);
     const attr_t attributes = AttributesOf(look);
-    cchar_t cells[TextScreen::kCols];
+    cchar_t cells[TextScreen::kCols] = {};
     const int count = static_cast<int>(std::min<std::size_t>(bytes.size(), TextScreen::kCols));
     for (int i = 0; i < count; ++i) {
       SetGlyph(cells[i], Cp437Glyph(static_cast<std::uint8_t>(bytes[i])), attributes, look.pair, narrow_locale_);
     }
-    // Drawn in place: no cursor advance, no wrapping, no scrolling at the
-    // bottom right corner.
-    mvwadd_wchnstr(stdscr, at->row, at->col, cells, count);
+    put(*at, cells, count);
   }
 
   void draw_char(int row, int col, RunStyle style, char32_t ch, int cells) override {
@@ -165,22 +170,89 @@ class CursesSink : public RunSink {
     if (!at) return;
     const CursesLook look = LookFor(mode_, style.fg, style.bg, style.blink);
     const wchar_t glyph[2] = {static_cast<wchar_t>(ch), L'\0'};
-    cchar_t cell;
+    cchar_t cell{};
     setcchar(&cell, glyph, AttributesOf(look), look.pair, nullptr);
-    mvwadd_wchnstr(stdscr, at->row, at->col, &cell, 1);
+    put(*at, &cell, 1);
   }
 
-  void place_cursor(const CursorPlacement& placement) override { placed = placement; }
-
-  std::optional<CursorPlacement> placed;
-
  private:
+  void put(TerminalPosition at, const cchar_t* cells, int count) {
+    if (capture_ != nullptr) {
+      capture_->runs.push_back(ToggleCells::Run{at, static_cast<int>(capture_->cells.size()), count});
+      capture_->cells.insert(capture_->cells.end(), cells, cells + count);
+      return;
+    }
+    // Drawn in place: no cursor advance, no wrapping, no scrolling at the
+    // bottom right corner.
+    mvwadd_wchnstr(stdscr, at.row, at.col, cells, count);
+  }
+
   ColourMode mode_;
   const ScreenView& view_;
   bool narrow_locale_;
+  ToggleCells* capture_ = nullptr;
 };
 
-}  // namespace
+// A blink toggle's runs as the renderer hands them, recorded without
+// drawing anything. Their record (`key`) is compared whole with the phases
+// written before, which nearly every toggle repeats.
+class ToggleRecorder : public RunSink {
+ public:
+  void begin_frame(const ScreenView& view) {
+    view_ = &view;
+    key.clear();
+    runs_.clear();
+    // Where the screen sits is part of the record: the same runs elsewhere
+    // in the window are other bytes.
+    const std::int32_t place[] = {view.first_row, view.origin.row, view.origin.col};
+    key.append(reinterpret_cast<const char*>(place), sizeof place);
+  }
+  const ScreenView& view() const { return *view_; }
+
+  void draw_run(int row, int col, RunStyle style, std::string_view bytes) override {
+    add(row, col, style, 0, 0, bytes);
+  }
+  void draw_char(int row, int col, RunStyle style, char32_t ch, int cells) override {
+    add(row, col, style, ch, cells, {});
+  }
+
+  // Draws the recorded runs into `sink`.
+  void replay(RunSink& sink) const {
+    for (const Recorded& run : runs_) {
+      if (run.cells == 0) {
+        sink.draw_run(run.row, run.col, run.style, std::string_view(key).substr(run.text_at, run.text_size));
+      } else {
+        sink.draw_char(run.row, run.col, run.style, run.ch, run.cells);
+      }
+    }
+  }
+
+  std::string key;
+
+ private:
+  struct Recorded {
+    int row;
+    int col;
+    RunStyle style;
+    char32_t ch;
+    int cells;  // 0: a run of code page 437 bytes
+    std::size_t text_at;
+    std::size_t text_size;
+  };
+
+  void add(int row, int col, RunStyle style, char32_t ch, int cells, std::string_view bytes) {
+    const std::int32_t fields[] = {row,         col,
+                                   style.fg,    style.bg,
+                                   style.blink, static_cast<std::int32_t>(ch),
+                                   cells,       static_cast<std::int32_t>(bytes.size())};
+    key.append(reinterpret_cast<const char*>(fields), sizeof fields);
+    runs_.push_back(Recorded{row, col, style, ch, cells, key.size(), bytes.size()});
+    key.append(bytes);
+  }
+
+  const ScreenView* view_ = nullptr;
+  std::vector<Recorded> runs_;
+};
 
 TerminalSettings TerminalSettings::From(const Settings& settings) {
   return {settings.blink, settings.mouse, settings.escape_delay_ms, settings.colour};
@@ -340,6 +412,13 @@ void TerminalHost::set_up_curses() {
       wbkgrndset(stdscr, &background);
     }
     set_full_block_blanks(bright_backgrounds ? FullBlockBlanks::kAllColours : FullBlockBlanks::kDarkColours);
+  }
+  if (colour_mode_ == ColourMode::k16) {
+    // Blink toggles go straight to the terminal (blink_toggle_writer.h);
+    // with 16 colours a cell's look is its colour pair alone.
+    recorder_ = std::make_unique<ToggleRecorder>();
+    blink_toggle_ =
+        std::make_unique<BlinkToggleWriter>(ToggleStrings{Capability("cup"), Capability("setaf"), Capability("setab")});
   }
 
   register_keys();
@@ -606,6 +685,7 @@ WindowSize TerminalHost::size() {
 bool TerminalHost::layout_lost() { return std::exchange(layout_lost_, false); }
 
 void TerminalHost::clear() {
+  if (blink_toggle_ != nullptr) blink_toggle_->sync();
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
   werase(stdscr);
   clearok(curscr, TRUE);  // the next update clears the terminal and draws everything
@@ -615,9 +695,59 @@ void TerminalHost::put_text(TerminalPosition at, std::wstring_view text) {
   mvwaddnwstr(stdscr, at.row, at.col, std::wstring(text).c_str(), static_cast<int>(text.size()));
 }
 
-RunSink& TerminalHost::frame_sink(const ScreenView& view) {
-  sink_ = std::make_unique<CursesSink>(colour_mode_, view, narrow_locale_);
+CursesSink& TerminalHost::sink_for(const ScreenView& view) {
+  if (sink_ == nullptr || sink_view_ != &view) {
+    sink_ = std::make_unique<CursesSink>(colour_mode_, view, narrow_locale_);
+    sink_view_ = &view;
+  }
   return *sink_;
+}
+
+RunSink& TerminalHost::frame_sink(const ScreenView& view) {
+  if (blink_toggle_ != nullptr) blink_toggle_->sync();
+  return sink_for(view);
+}
+
+RunSink& TerminalHost::blink_toggle_sink(const ScreenView& view) {
+  if (blink_toggle_ == nullptr) return frame_sink(view);
+  recorder_->begin_frame(view);
+  return *recorder_;
+}
+
+void TerminalHost::show_blink_toggle(const CursorPlacement& placement, const std::optional<TerminalPosition>& at) {
+  if (blink_toggle_ == nullptr) {
+    show_frame(placement, at);  // drawn through frame_sink
+    return;
+  }
+  // Straight to the terminal where that leaves curses' idea of it right:
+  // a UTF-8 locale (glyphs as curses writes them), the cursor left by the
+  // last update where this frame wants it, and its look unchanged.
+  const TerminalCursor look = ChooseTerminalCursor(placement, cursor_shape_control_ != nullptr);
+  const int visibility = at ? look.visibility : 0;
+  const bool direct = locale_is_utf8_ && !narrow_locale_ && at && cursor_left_at_ == at &&
+                      visibility == cursor_shown_ &&
+                      (visibility == 0 || look.style < 0 || look.style == cursor_style_sent_);
+  if (direct) {
+    int phase = blink_toggle_->find(recorder_->key, *at);
+    if (phase < 0) {
+      ToggleCells cells;
+      CursesSink& sink = sink_for(recorder_->view());
+      sink.capture(&cells);
+      recorder_->replay(sink);
+      sink.capture(nullptr);
+      phase = blink_toggle_->keep(recorder_->key, *at, std::move(cells));
+    }
+    if (phase >= 0) {
+      if (blink_toggle_->write(out_fd_, phase)) return;
+      // What the terminal shows now is not known: curses draws it all.
+      blink_toggle_->sync();
+      clearok(curscr, TRUE);
+    }
+  }
+  // Through curses, as any frame.
+  RunSink& sink = frame_sink(recorder_->view());
+  recorder_->replay(sink);
+  show_frame(placement, at);
 }
 
 void TerminalHost::show_frame(const CursorPlacement& placement, const std::optional<TerminalPosition>& at) {
@@ -634,6 +764,8 @@ void TerminalHost::show_frame(const CursorPlacement& placement, const std::optio
   if (visibility > 0 && look.style >= 0 && look.style != cursor_style_sent_) pending_cursor_style_ = look.style;
   wnoutrefresh(stdscr);
   doupdate();
+  // Where the cursor stands now: at `at`, or wherever the update left it.
+  cursor_left_at_ = at;
   if (pending_cursor_style_ >= 0) {
     send_cursor_style(pending_cursor_style_);
     pending_cursor_style_ = -1;

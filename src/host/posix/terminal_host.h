@@ -41,6 +41,10 @@ struct screen;  // curses' SCREEN
 
 namespace kestrilon {
 
+class CursesSink;
+class BlinkToggleWriter;
+class ToggleRecorder;
+
 struct TerminalSettings {
   // How blinking cells are shown (KESTRILON_BLINK).
   BlinkSetting blink = BlinkSetting::kSoftware;
@@ -104,6 +108,9 @@ class TerminalHost : public PacedTerminal, private TerminalDevice {
   void put_text(TerminalPosition at, std::wstring_view text) override;
   RunSink& frame_sink(const ScreenView& view) override;
   void show_frame(const CursorPlacement& placement, const std::optional<TerminalPosition>& at) override;
+  RunSink& blink_toggle_sink(const ScreenView& view) override;
+  void show_blink_toggle(const CursorPlacement& placement, const std::optional<TerminalPosition>& at) override;
+  CursesSink& sink_for(const ScreenView& view);
 
   std::optional<Key> key_of_sequence(std::string_view bytes) const;
   void handle_signals();
@@ -145,7 +152,14 @@ class TerminalHost : public PacedTerminal, private TerminalDevice {
   bool layout_lost_ = false;  // resized, or drawn over while stopped
   int termination_ = 0;
 
-  std::unique_ptr<RunSink> sink_;  // the frame being drawn
+  std::unique_ptr<CursesSink> sink_;       // draws the frames
+  const ScreenView* sink_view_ = nullptr;  // the view sink_ draws in
+  // Blink toggles recorded and written straight to the terminal, with 16
+  // colours (blink_toggle_writer.h); nothing otherwise.
+  std::unique_ptr<ToggleRecorder> recorder_;
+  std::unique_ptr<BlinkToggleWriter> blink_toggle_;
+  // Where the last curses update left the cursor; nothing when unknown.
+  std::optional<TerminalPosition> cursor_left_at_;
   ColourMode colour_mode_ = ColourMode::kNone;
   // The locale cannot show every glyph: those it lacks are drawn in their
   // line-drawing or ASCII forms.
