@@ -42,13 +42,16 @@ stop unknown
 # Software blink with keys between the toggles: each toggle goes to the
 # terminal without curses, and curses' next update must still draw the
 # moved highlight whole, in whichever phase the toggle left the cells.
+# Each look falls on either phase, so a few looks can all fall on the same
+# one (four looks in a row: one time in eight); the looks go on for up to
+# 10 s and stop once both phases have been seen.
 dir=$(case_dir software)
 menu "$dir/MENU.DAT" 13
 start software "$dir" -- KESTRILON_BLINK=software || true
 wait_screen software -- --menu "$dir/MENU.DAT" --software-blink >/dev/null || fail "software: first screen"
 select=1
 for press in Down Down Up; do
-  phases=$(blink_phases software "$dir/MENU.DAT" 2 both "$select")
+  phases=$(blink_phases software "$dir/MENU.DAT" 10 both "$select")
   case $phases in
     *differs*) fail "software: before $press the screen differs:$phases" ;;
     *shown*hidden* | *hidden*shown*) ;;
@@ -59,7 +62,7 @@ for press in Down Down Up; do
   wait_screen software -- --menu "$dir/MENU.DAT" --select "$select" --software-blink >/dev/null ||
     fail "software: $press did not move the highlight to entry $select"
 done
-phases=$(blink_phases software "$dir/MENU.DAT" 2 both "$select")
+phases=$(blink_phases software "$dir/MENU.DAT" 10 both "$select")
 case $phases in
   *differs*) fail "software: after the keys the screen differs:$phases" ;;
   *shown*hidden* | *hidden*shown*) pass "software: both phases drawn right around three keys" ;;
