@@ -1,9 +1,9 @@
 // The square-wave generator shared by the device and the WAV-file speakers.
 #include "host/sound/speaker_host.h"
-#include "platform/rounded.h"
 
-#include <cmath>
 #include <string>
+
+#include "platform/rounded.h"
 
 namespace kestrilon {
 

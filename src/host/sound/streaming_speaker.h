@@ -4,10 +4,11 @@
 // can pause is paused at once (a corked PulseAudio stream: the sink idles,
 // the thread sleeps, and the next tone starts the stream again without
 // opening anything); any other device is closed after a few seconds
-// without a tone and opened again for the next one. Either way an idle menu
-// keeps neither the sound card nor the sound server awake. The tone timeline stays on the
-// clock throughout: tones that come while the device opens wait in the
-// feed's queue and play, late by the opening time, once it is open.
+// without a tone and opened again for the next one. Either way an idle
+// menu keeps neither the sound card nor the sound server awake. The tone
+// timeline stays on the clock throughout: tones that come while the device
+// opens wait in the feed's queue and play, late by the opening time, once
+// it is open.
 #pragma once
 
 #include <atomic>

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <thread>
 
 #include "host/common/steady_clock.h"
@@ -16,8 +15,7 @@ std::int64_t ToneTimeline::tone_samples(Micros start, Micros length) {
   const Micros end = start + length;
   const bool joins = joinable_ && start >= tone_end_ && start - tone_end_ < kJoinWithinMicros;
   const Micros from = joins ? tone_end_ : start;
-  const std::int64_t samples =
-      SamplePosition(end - origin_, sample_rate_) - SamplePosition(from - origin_, sample_rate_);
+  const std::int64_t samples = SamplePosition(end - origin_, sample_rate_) - SamplePosition(from - origin_, sample_rate_);
   if (samples <= 0) return 0;
   tone_end_ = end;
   joinable_ = true;

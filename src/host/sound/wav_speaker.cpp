@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -53,16 +52,16 @@ void WavSpeaker::silence() {
 bool WavSpeaker::write_header(std::uint32_t data_bytes) {
   std::array<unsigned char, kHeaderBytes> header{};
   unsigned char* at = header.data();
-  const auto tag = [&at](const char(&name)[5]) {
+  const auto tag = [&at](const char (&name)[5]) {
     for (int i = 0; i < 4; ++i) *at++ = static_cast<unsigned char>(name[i]);
   };
   tag("RIFF");
   PutLittleEndian(at, kHeaderBytes - 8 + data_bytes, 4);
   tag("WAVE");
   tag("fmt ");
-  PutLittleEndian(at, 16, 4);  // size of the format chunk
-  PutLittleEndian(at, 1, 2);   // PCM
-  PutLittleEndian(at, 1, 2);   // mono
+  PutLittleEndian(at, 16, 4);               // size of the format chunk
+  PutLittleEndian(at, 1, 2);                // PCM
+  PutLittleEndian(at, 1, 2);                // mono
   PutLittleEndian(at, kSampleRate, 4);
   PutLittleEndian(at, kSampleRate * 2, 4);  // bytes a second
   PutLittleEndian(at, 2, 2);                // bytes a sample
