@@ -1,13 +1,12 @@
 #include "host/posix/blink_toggle_writer.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <cwchar>
 
 #include <term.h>
+
+#include "host/posix/write_all.h"
 
 namespace kestrilon {
 namespace {
@@ -27,17 +26,6 @@ void Put(std::string& bytes, const char* terminfo_string) {
   g_collected = &bytes;
   tputs(terminfo_string, 1, Collect);
   g_collected = nullptr;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ class BlinkToggleWriter {
   int keep(const std::string& key, TerminalPosition cursor, ToggleCells cells);
   // Writes `phase` to the terminal `fd`. False when the write failed.
   bool write(int fd, int phase);
+  // The bytes `phase` is written with.
+  const std::string& bytes(int phase) const { return phases_[static_cast<std::size_t>(phase)].bytes; }
   // Puts the cells of the phase written last into stdscr and curscr, if a
   // toggle has been written since the last sync: before curses draws.
   void sync();

@@ -32,6 +32,7 @@
 #include "host/posix/colour_terminal.h"
 #include "host/posix/description_colours.h"
 #include "host/posix/signals.h"
+#include "host/posix/write_all.h"
 #include "host/posix/terminal_palette.h"
 #include "host/common/steady_clock.h"
 #include "host/common/terminal_cursor.h"
@@ -320,6 +321,7 @@ bool TerminalHost::open_tty(std::string& why_not) {
   }
   in_fd_ = fileno(tty_in_);
   out_fd_ = fileno(tty_out_);
+  detour_ = std::make_unique<OutputDetour>(out_fd_);
   if (tcgetattr(in_fd_, &saved_modes_) != 0) {
     why_not = std::string("no terminal: /dev/tty: ") + std::strerror(errno);
     return false;
@@ -437,7 +439,8 @@ void TerminalHost::set_up_curses() {
   }
   cursor_shape_control_ = Capability("Ss");
   if (cursor_shape_control_ != nullptr) sequences += tiparm(cursor_shape_control_, kCursorStyleDefault);
-  ArmCrashRestore(out_fd_, sequences, saved_modes_);
+  // The terminal itself: a crash may come while an update is detoured.
+  ArmCrashRestore(detour_->terminal(), sequences, saved_modes_);
 
   curs_set(0);
   cursor_shown_ = 0;
@@ -447,6 +450,7 @@ void TerminalHost::set_up_curses() {
   // toggle), and a write to a terminal costs far more than the frame. One
   // round trip before anything is drawn, and each frame is one write.
   endwin();
+  compactor_.forget();
   use_device(*this);
   paint(now());
   if (mouse_reporting_) {
@@ -615,6 +619,8 @@ void TerminalHost::stop_for_job_control(int signal_number) {
     endwin();
     tcsetattr(in_fd_, TCSADRAIN, &saved_modes_);
   }
+  // The shell and other programs write to the terminal meanwhile.
+  compactor_.forget();
   suspended_ = true;
   StopProcess(signal_number);
   // Continued: the SIGCONT that did it is in the pipe, and its handling
@@ -644,6 +650,7 @@ void TerminalHost::resume() {
   // endwin() resumes as curses documents it: the program's modes, the
   // alternate screen, keypad and cursor state; then everything is redrawn.
   if (!isendwin()) endwin();
+  compactor_.forget();
   layout_lost_ = true;
   // The shell may have switched mouse reports off too.
   if (mouse_reporting_) {
@@ -738,7 +745,9 @@ void TerminalHost::show_blink_toggle(const CursorPlacement& placement, const std
       phase = blink_toggle_->keep(recorder_->key, *at, std::move(cells));
     }
     if (phase >= 0) {
-      if (blink_toggle_->write(out_fd_, phase)) return;
+      const bool written = blink_toggle_->write(detour_->terminal(), phase);
+      compactor_.observe(blink_toggle_->bytes(phase));
+      if (written) return;
       // What the terminal shows now is not known: curses draws it all.
       blink_toggle_->sync();
       clearok(curscr, TRUE);
@@ -757,6 +766,9 @@ void TerminalHost::show_frame(const CursorPlacement& placement, const std::optio
   const int visibility = at ? look.visibility : 0;
   if (at) wmove(stdscr, at->row, at->col);
   leaveok(stdscr, at ? FALSE : TRUE);
+  // Coming back from endwin(), an update first sets the terminal's modes
+  // again through the descriptor: that one goes straight to the terminal.
+  const bool detoured = !isendwin() && detour_ != nullptr && detour_->begin();
   if (visibility != cursor_shown_) {
     curs_set(visibility);
     cursor_shown_ = visibility;
@@ -764,12 +776,22 @@ void TerminalHost::show_frame(const CursorPlacement& placement, const std::optio
   if (visibility > 0 && look.style >= 0 && look.style != cursor_style_sent_) pending_cursor_style_ = look.style;
   wnoutrefresh(stdscr);
   doupdate();
+  if (detoured) send_caught();
   // Where the cursor stands now: at `at`, or wherever the update left it.
   cursor_left_at_ = at;
   if (pending_cursor_style_ >= 0) {
     send_cursor_style(pending_cursor_style_);
     pending_cursor_style_ = -1;
   }
+}
+
+void TerminalHost::send_caught() {
+  caught_.clear();
+  detour_->end(caught_);
+  compacted_.clear();
+  compactor_.compact(caught_, compacted_);
+  // Written in part, the terminal's colours are not known.
+  if (!WriteAll(detour_->terminal(), compacted_)) compactor_.forget();
 }
 
 void TerminalHost::send_cursor_style(int style) {

@@ -34,7 +34,9 @@
 #include "host/common/terminal_device.h"
 #include "host/posix/colour_map.h"
 #include "host/posix/key_translation.h"
+#include "host/posix/output_detour.h"
 #include "host/posix/plain_tty.h"
+#include "host/posix/sgr_compactor.h"
 #include "platform/host.h"
 
 struct screen;  // curses' SCREEN
@@ -129,6 +131,9 @@ class TerminalHost : public PacedTerminal, private TerminalDevice {
   [[noreturn]] void lost_terminal();
   // Sends a DECSCUSR cursor shape, after curses has written its output.
   void send_cursor_style(int style);
+  // Ends a detour of curses' output: what it caught goes to the terminal,
+  // its colour changes put together.
+  void send_caught();
 
   TerminalSettings settings_;
   FILE* tty_in_ = nullptr;
@@ -158,6 +163,12 @@ class TerminalHost : public PacedTerminal, private TerminalDevice {
   // colours (blink_toggle_writer.h); nothing otherwise.
   std::unique_ptr<ToggleRecorder> recorder_;
   std::unique_ptr<BlinkToggleWriter> blink_toggle_;
+  // Curses' updates are caught (output_detour.h) and their colour changes
+  // put together (sgr_compactor.h) on their way to the terminal.
+  std::unique_ptr<OutputDetour> detour_;
+  SgrCompactor compactor_;
+  std::string caught_;     // an update as curses wrote it
+  std::string compacted_;  // and as it is sent
   // Where the last curses update left the cursor; nothing when unknown.
   std::optional<TerminalPosition> cursor_left_at_;
   ColourMode colour_mode_ = ColourMode::kNone;
