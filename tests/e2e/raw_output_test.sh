@@ -35,6 +35,16 @@ while IFS='|' read -r -u 3 term what keys command; do
   else
     pass "$name: $(wc -c <"$out") bytes, no OSC string"
   fi
+  # Colour changes go out one sequence each: curses' separate foreground
+  # and background strings are put together on their way to the terminal.
+  # (Not in the update that first sets the terminal up, up to its clear,
+  # which goes out as curses writes it.)
+  pair=$(python3 -c 'import re, sys
+colours = rb"(?:3[0-79]|4[0-79]|9[0-7]|10[0-7])(?:;(?:3[0-79]|4[0-79]|9[0-7]|10[0-7]))*"
+d = open(sys.argv[1], "rb").read()
+found = re.search(rb"\x1b\[" + colours + rb"m\x1b\[" + colours + rb"m", d[d.find(b"\x1b[2J"):])
+print(found.group().decode("ascii", "replace").replace("\x1b", "ESC") if found else "")' "$out")
+  [ -z "$pair" ] && pass "$name: one sequence per colour change" || fail "$name: colour changes sent apart: $pair"
 done 3<<'EOF'
 xterm-256color|quit|esc|
 xterm-256color|launch|enter|echo 1
@@ -59,7 +69,7 @@ while IFS='|' read -r -u 3 settings bright; do
   # with others), the output sets.
   read -r count bold < <(python3 -c 'import re, sys
 d = open(sys.argv[1], "rb").read()
-print(len(re.findall(rb"\x1b\[9[0-7]m", d)), len(re.findall(rb"\x1b\[(?:[0-9;]*;)?1(?:;[0-9;]*)?m", d)))' "$out")
+print(len(re.findall(rb"\x1b\[(?:[0-9;]*;)?9[0-7](?:;[0-9;]*)?m", d)), len(re.findall(rb"\x1b\[(?:[0-9;]*;)?1(?:;[0-9;]*)?m", d)))' "$out")
   case $bright in
     yes) [ "$count" -gt 0 ] && [ "$bold" -eq 0 ] && pass "$name: $count bright colours drawn as such, none bold" ||
       fail "$name: $count bright colours, $bold bold attributes" ;;

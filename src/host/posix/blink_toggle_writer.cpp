@@ -3,9 +3,11 @@
 #include <climits>
 #include <cstring>
 #include <cwchar>
+#include <utility>
 
 #include <term.h>
 
+#include "host/posix/sgr_compactor.h"
 #include "host/posix/write_all.h"
 
 namespace kestrilon {
@@ -120,6 +122,11 @@ bool BlinkToggleWriter::put_together(const ToggleCells& toggle, TerminalPosition
     }
   }
   Put(bytes, tiparm(strings_.move_to, cursor.row, cursor.col));
+  // Each colour change as one sequence, as curses' updates go out. From
+  // colours not known, the first change stays whole.
+  std::string compacted;
+  SgrCompactor().compact(bytes, compacted);
+  bytes = std::move(compacted);
   end_attributes = drawn_attributes;
   end_pair = drawn_pair;
   return true;
