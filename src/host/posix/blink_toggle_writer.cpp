@@ -7,7 +7,6 @@
 
 #include <term.h>
 
-#include "host/posix/sgr_compactor.h"
 #include "host/posix/write_all.h"
 
 namespace kestrilon {
@@ -47,6 +46,8 @@ int BlinkToggleWriter::keep(const std::string& key, TerminalPosition cursor, Tog
   kept.valid = false;
   kept.bytes.clear();
   if (!put_together(cells, cursor, kept.bytes, kept.end_attributes, kept.end_pair) || kept.end_pair == 0) return -1;
+  kept.after.forget();
+  kept.after.observe(kept.bytes);
   kept.key = key;
   kept.cursor = cursor;
   kept.cells = std::move(cells);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "host/common/screen_view.h"
+#include "host/posix/sgr_compactor.h"
 
 namespace kestrilon {
 
@@ -62,8 +63,9 @@ class BlinkToggleWriter {
   int keep(const std::string& key, TerminalPosition cursor, ToggleCells cells);
   // Writes `phase` to the terminal `fd`. False when the write failed.
   bool write(int fd, int phase);
-  // The bytes `phase` is written with.
-  const std::string& bytes(int phase) const { return phases_[static_cast<std::size_t>(phase)].bytes; }
+  // The colours the terminal is in once `phase` is written, whatever it was
+  // in before: each phase sets them.
+  const SgrCompactor& colours_after(int phase) const { return phases_[static_cast<std::size_t>(phase)].after; }
   // Puts the cells of the phase written last into stdscr and curscr, if a
   // toggle has been written since the last sync: before curses draws.
   void sync();
@@ -74,6 +76,7 @@ class BlinkToggleWriter {
     TerminalPosition cursor;
     ToggleCells cells;
     std::string bytes;
+    SgrCompactor after;  // the colours they leave
     attr_t end_attributes = A_NORMAL;  // the terminal's state once they are written
     short end_pair = 0;
     bool valid = false;

@@ -746,7 +746,7 @@ void TerminalHost::show_blink_toggle(const CursorPlacement& placement, const std
     }
     if (phase >= 0) {
       const bool written = blink_toggle_->write(detour_->terminal(), phase);
-      compactor_.observe(blink_toggle_->bytes(phase));
+      compactor_ = blink_toggle_->colours_after(phase);
       if (written) return;
       // What the terminal shows now is not known: curses draws it all.
       blink_toggle_->sync();
