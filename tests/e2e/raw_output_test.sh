@@ -37,8 +37,10 @@ while IFS='|' read -r -u 3 term what keys command; do
   fi
   # Colour changes go out one sequence each: curses' separate foreground
   # and background strings are put together on their way to the terminal.
-  # (Not in the update that first sets the terminal up, up to its clear,
-  # which goes out as curses writes it.)
+  # (From the first clear on. With 16 colours only: with 8, curses ends an
+  # update in its own white on black, and the next update's colours may
+  # follow that directly.)
+  [ "$term" = xterm-256color ] || continue
   pair=$(python3 -c 'import re, sys
 colours = rb"(?:3[0-79]|4[0-79]|9[0-7]|10[0-7])(?:;(?:3[0-79]|4[0-79]|9[0-7]|10[0-7]))*"
 d = open(sys.argv[1], "rb").read()

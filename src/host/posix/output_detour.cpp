@@ -34,7 +34,7 @@ OutputDetour::~OutputDetour() {
 }
 
 bool OutputDetour::begin() {
-  if (terminal_ < 0 || memory_ < 0) return false;
+  if (!available()) return false;
   return dup3(memory_, fd_, O_CLOEXEC) >= 0;
 }
 

@@ -20,6 +20,8 @@ class OutputDetour {
   OutputDetour(const OutputDetour&) = delete;
   OutputDetour& operator=(const OutputDetour&) = delete;
 
+  // Whether updates can be detoured at all.
+  bool available() const { return terminal_ >= 0 && memory_ >= 0; }
   // From now on, writes to the descriptor land in the memory file. False
   // (nothing changed) when they cannot.
   bool begin();

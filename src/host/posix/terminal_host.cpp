@@ -446,11 +446,14 @@ void TerminalHost::set_up_curses() {
   cursor_shown_ = 0;
   // Until curses has once come back from endwin(), it treats itself as a
   // low-level terminfo user and flushes its output after every cursor
-  // move: a frame went out in one write per run (three for a blink
-  // toggle), and a write to a terminal costs far more than the frame. One
+  // move: a frame would go out in one write per run, and a write to a
+  // terminal costs far more than the frame. Caught in the memory file, an
+  // update goes out in one write all the same; where it cannot be, one
   // round trip before anything is drawn, and each frame is one write.
-  endwin();
-  compactor_.forget();
+  if (!detour_->available()) {
+    endwin();
+    compactor_.forget();
+  }
   use_device(*this);
   paint(now());
   if (mouse_reporting_) {
