@@ -45,43 +45,38 @@ bool SwitchesScreens(std::string_view parameters) {
 
 }  // namespace
 
+bool SgrCompactor::SetColour(int value, Colours& colours) {
+  if (value == 0) {
+    colours.fg = colours.bg = kDefault;
+  } else if (value == 39) {
+    colours.fg = kDefault;
+  } else if (value == 49) {
+    colours.bg = kDefault;
+  } else if (IsForeground(value)) {
+    colours.fg = value;
+  } else if (IsBackground(value)) {
+    colours.bg = value;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool SgrCompactor::GatherColours(std::string_view parameters, Colours& wanted, bool& reset) {
   return ForEachField(parameters, [&](int value) {
-    if (value == 0) {
-      wanted.fg = wanted.bg = kDefault;
-      reset = true;
-    } else if (value == 39) {
-      wanted.fg = kDefault;
-    } else if (value == 49) {
-      wanted.bg = kDefault;
-    } else if (IsForeground(value)) {
-      wanted.fg = value;
-    } else if (IsBackground(value)) {
-      wanted.bg = value;
-    } else {
-      return false;
-    }
-    return true;
+    reset = reset || value == 0;
+    return SetColour(value, wanted);
   });
 }
 
 void SgrCompactor::Apply(std::string_view parameters, Colours& colours) {
   const bool plain_numbers = ForEachField(parameters, [&](int value) {
-    if (value == 0) {
-      colours = Colours{kDefault, kDefault, true};
-    } else if (value == 39) {
-      colours.fg = kDefault;
-    } else if (value == 49) {
-      colours.bg = kDefault;
-    } else if (IsForeground(value)) {
-      colours.fg = value;
-    } else if (IsBackground(value)) {
-      colours.bg = value;
-    } else if (value == 38 || value == 48) {
-      return false;  // an extended colour, whose fields follow
-    } else {
-      colours.plain = false;
+    if (SetColour(value, colours)) {
+      colours.plain = colours.plain || value == 0;
+      return true;
     }
+    if (value == 38 || value == 48) return false;  // an extended colour, whose fields follow
+    colours.plain = false;
     return true;
   });
   if (!plain_numbers) colours = Colours{};

@@ -56,9 +56,13 @@ class SgrCompactor {
     bool plain = false;
   };
 
-  // Reads the SGR at the start of `in` (after "\033[") up to its 'm';
-  // false when it is more than colours.
+  // Applies one SGR parameter that sets colours (the reset, the default
+  // colours, the sixteen); false for any other.
+  static bool SetColour(int value, Colours& colours);
+  // Applies an SGR's parameters to what is wanted, `reset` set for a reset
+  // among them; false (a part applied) when they are more than colours.
   static bool GatherColours(std::string_view parameters, Colours& wanted, bool& reset);
+  // What an SGR that is more than colours leaves the terminal in.
   static void Apply(std::string_view parameters, Colours& colours);
   void send_wanted(std::string& out);
   void pass(std::string_view bytes, std::string& out, bool learn);

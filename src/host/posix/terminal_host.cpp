@@ -748,10 +748,12 @@ void TerminalHost::show_blink_toggle(const CursorPlacement& placement, const std
       phase = blink_toggle_->keep(recorder_->key, *at, std::move(cells));
     }
     if (phase >= 0) {
-      const bool written = blink_toggle_->write(detour_->terminal(), phase);
-      compactor_ = blink_toggle_->colours_after(phase);
-      if (written) return;
+      if (blink_toggle_->write(detour_->terminal(), phase)) {
+        compactor_ = blink_toggle_->colours_after(phase);
+        return;
+      }
       // What the terminal shows now is not known: curses draws it all.
+      compactor_.forget();
       blink_toggle_->sync();
       clearok(curscr, TRUE);
     }
@@ -771,7 +773,7 @@ void TerminalHost::show_frame(const CursorPlacement& placement, const std::optio
   leaveok(stdscr, at ? FALSE : TRUE);
   // Coming back from endwin(), an update first sets the terminal's modes
   // again through the descriptor: that one goes straight to the terminal.
-  const bool detoured = !isendwin() && detour_ != nullptr && detour_->begin();
+  const bool detoured = !isendwin() && detour_->begin();
   if (visibility != cursor_shown_) {
     curs_set(visibility);
     cursor_shown_ = visibility;
